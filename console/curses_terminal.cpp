@@ -1,0 +1,362 @@
+// The only file that includes curses.
+#include "curses_terminal.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <bitset>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "console_stops.h"
+#include "cp437.h"
+#include "pc_keys.h"
+#include "signals.h"
+
+namespace tipview {
+
+namespace {
+
+constexpr int kEsc = 27;
+// Smallest terminal that shows the whole frame: its right column and bottom row.
+constexpr int kNeededColumns = 53;
+constexpr int kNeededRows = 21;
+
+ColourDepth DetectDepth() {
+  const char* no_colour = std::getenv("NO_COLOR");
+  if ((no_colour && *no_colour) || !has_colors()) return ColourDepth::kMonochrome;
+  if (start_color() == ERR) return ColourDepth::kMonochrome;
+  use_default_colors();
+  if (COLORS >= 16 && COLOR_PAIRS > ColourPairsNeeded(ColourDepth::kSixteen))
+    return ColourDepth::kSixteen;
+  if (COLORS >= 8 && COLOR_PAIRS > ColourPairsNeeded(ColourDepth::kEight))
+    return ColourDepth::kEight;
+  return ColourDepth::kMonochrome;
+}
+
+bool LocaleIsUtf8() {
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+const char* Capability(const char* name) {
+  char* value = tigetstr(name);
+  return (value == nullptr || value == reinterpret_cast<char*>(-1)) ? nullptr : value;
+}
+
+chtype BoxPieceChar(BoxPiece piece) {
+  switch (piece) {
+    case BoxPiece::kTopLeft:
+      return ACS_ULCORNER;
+    case BoxPiece::kTopRight:
+      return ACS_URCORNER;
+    case BoxPiece::kBottomLeft:
+      return ACS_LLCORNER;
+    case BoxPiece::kBottomRight:
+      return ACS_LRCORNER;
+    case BoxPiece::kHorizontal:
+      return ACS_HLINE;
+    case BoxPiece::kVertical:
+      return ACS_VLINE;
+    case BoxPiece::kCross:
+      return ACS_PLUS;
+    case BoxPiece::kTeeRight:
+      return ACS_LTEE;
+    case BoxPiece::kTeeLeft:
+      return ACS_RTEE;
+    case BoxPiece::kTeeDown:
+      return ACS_TTEE;
+    case BoxPiece::kTeeUp:
+      return ACS_BTEE;
+    case BoxPiece::kNone:
+      break;
+  }
+  return ' ';
+}
+
+timespec ToTimespec(Clock::time_point t) {
+  const auto since = t.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds);
+  return timespec{static_cast<time_t>(seconds.count()), static_cast<long>(nanos.count())};
+}
+
+void ThrowIfTerminating() {
+  if (const int signal_number = signals::PendingTermination()) throw TerminalSignal(signal_number);
+}
+
+}  // namespace
+
+struct CursesTerminal::Private {
+  SCREEN* screen = nullptr;
+  FILE* input = nullptr;
+  bool own_input = false;
+  bool active = false;
+  bool utf8 = false;
+  bool alternate_screen = false;
+  ColourDepth depth = ColourDepth::kMonochrome;
+  std::bitset<256> pair_ready;
+  std::unordered_map<int, std::uint8_t> scan_codes;  // curses key code -> PC scan code
+  TextScreen shown;                                  // the model as last shown, for redraws
+  bool have_shown = false;
+};
+
+CursesTerminal::CursesTerminal(std::unique_ptr<Private> p) : p_(std::move(p)) {}
+
+CursesTerminal::~CursesTerminal() {
+  Restore();
+  if (p_->screen) delscreen(p_->screen);
+  if (p_->own_input && p_->input) std::fclose(p_->input);
+}
+
+std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
+  if (!isatty(STDOUT_FILENO)) return nullptr;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return nullptr;
+
+  auto p = std::make_unique<Private>();
+  // Keys come from the terminal even when standard input is redirected, as in less.
+  if (isatty(STDIN_FILENO)) {
+    p->input = stdin;
+  } else {
+    p->input = std::fopen("/dev/tty", "r");
+    if (p->input == nullptr) return nullptr;
+    p->own_input = true;
+  }
+  termios original_modes{};
+  tcgetattr(STDOUT_FILENO, &original_modes);
+
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+  p->screen = newterm(term, stdout, p->input);
+  if (p->screen == nullptr) {
+    if (p->own_input) std::fclose(p->input);
+    return nullptr;
+  }
+  if (Capability("cup") == nullptr) {
+    endwin();
+    delscreen(p->screen);
+    if (p->own_input) std::fclose(p->input);
+    return nullptr;
+  }
+  p->active = true;
+  p->utf8 = LocaleIsUtf8();
+  p->alternate_screen = Capability("smcup") != nullptr;
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  p->depth = DetectDepth();
+
+  // Cursor keys as terminals send them in normal mode, although many terminfo entries list
+  // only the application-mode sequences.
+  const std::pair<const char*, int> normal_mode_keys[] = {
+      {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN}, {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+      {"\033[H", KEY_HOME},  {"\033[F", KEY_END},  {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN},
+      {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT}, {"\033OH", KEY_HOME},  {"\033OF", KEY_END},
+      {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END}, {"\033[E", KEY_B2},    {"\033OE", KEY_B2}};
+  for (const auto& [sequence, code] : normal_mode_keys)
+    if (key_defined(sequence) == 0) define_key(sequence, code);
+
+  const std::pair<int, std::uint8_t> fixed_keys[] = {
+      {KEY_UP, 72},   {KEY_DOWN, 80}, {KEY_LEFT, 75},  {KEY_RIGHT, 77},
+      {KEY_HOME, 71}, {KEY_END, 79},  {KEY_PPAGE, 73}, {KEY_NPAGE, 81},
+      {KEY_IC, 82},   {KEY_DC, 83},   {KEY_B2, 76},    {KEY_BTAB, 15},
+      {KEY_A1, 71},   {KEY_A3, 73},   {KEY_C1, 79},    {KEY_C3, 81}};
+  for (const auto& [code, scan] : fixed_keys) p->scan_codes[code] = scan;
+  for (const ScanCodeKey& key : ScanCodeKeys()) {
+    if (const char* sequence = Capability(key.capability)) {
+      const int code = key_defined(sequence);
+      if (code > 0) p->scan_codes[code] = key.scan_code;
+    }
+  }
+
+  // What a crash handler writes to hand the terminal back without curses.
+  std::string restore;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+    if (const char* value = Capability(name)) restore += value;
+  signals::SetCrashRestore(STDOUT_FILENO, restore, original_modes);
+  signals::InstallHandlers();
+  curs_set(1);
+  return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(p)));
+}
+
+void CursesTerminal::Restore() {
+  if (!p_->active) return;
+  p_->active = false;
+  endwin();
+  std::fflush(stdout);
+  signals::ClearCrashRestore();
+  signals::RemoveHandlers();
+}
+
+void CursesTerminal::Finish(const TextScreen& final_screen) {
+  if (!p_->active) return;
+  if (!p_->alternate_screen) Show(final_screen);
+  Restore();
+  if (p_->alternate_screen) {
+    // Leaving the alternate screen put the cursor back on the row where it stood.
+    putp("\r");
+    if (const char* clear_to_end = Capability("el")) putp(clear_to_end);
+    std::fflush(stdout);
+  }
+}
+
+void CursesTerminal::Show(const TextScreen& screen) {
+  p_->shown = screen;
+  p_->have_shown = true;
+  Draw();
+}
+
+void CursesTerminal::Draw() {
+  if (!p_->active || !p_->have_shown) return;
+  const TextScreen& screen = p_->shown;
+  if (COLS < kNeededColumns || LINES < kNeededRows) {
+    erase();
+    mvaddnstr(0, 0, "tipview needs a terminal of at least 53 columns by 21 rows", COLS);
+    refresh();
+    return;
+  }
+  const int rows = std::min(LINES, TextScreen::kRows);
+  const int shown_columns = std::min(COLS, TextScreen::kColumns);
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= shown_columns; ++column) {
+      const std::uint8_t ch = screen.CharAt(column, row);
+      const CellStyle style = StyleForAttribute(screen.AttributeAt(column, row), p_->depth);
+      if (style.pair > 0 && !p_->pair_ready[style.pair]) {
+        init_pair(static_cast<short>(style.pair), static_cast<short>(style.foreground),
+                  static_cast<short>(style.background));
+        p_->pair_ready[style.pair] = true;
+      }
+      attr_t attributes = A_NORMAL;
+      if (style.bold) attributes |= A_BOLD;
+      if (style.blink) attributes |= A_BLINK;
+      if (style.underline) attributes |= A_UNDERLINE;
+      if (style.reverse) attributes |= A_REVERSE;
+      if (p_->utf8) {
+        const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), L'\0'};
+        cchar_t cell;
+        setcchar(&cell, glyph, attributes, static_cast<short>(style.pair), nullptr);
+        mvadd_wch(row - 1, column - 1, &cell);
+      } else {
+        const BoxPiece piece = Cp437BoxPiece(ch);
+        const chtype glyph =
+            piece != BoxPiece::kNone
+                ? BoxPieceChar(piece)
+                : static_cast<chtype>(static_cast<unsigned char>(Cp437ToAscii(ch)));
+        mvaddch(row - 1, column - 1, glyph | attributes | COLOR_PAIR(style.pair));
+      }
+    }
+  }
+  const int cursor_row = screen.CursorScreenRow() - 1;
+  const int cursor_column = screen.CursorScreenColumn() - 1;
+  if (cursor_row < rows && cursor_column < shown_columns) move(cursor_row, cursor_column);
+  refresh();
+}
+
+bool CursesTerminal::TakeBreakRequest() {
+  return signals::TakeBreakRequest();
+}
+
+void CursesTerminal::DiscardKeys() {
+  if (p_->active) flushinp();
+}
+
+void CursesTerminal::Beep() {
+  if (p_->active) beep();
+}
+
+void CursesTerminal::SleepUntil(Clock::time_point deadline) {
+  const timespec until = ToTimespec(deadline);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
+    ThrowIfTerminating();
+  ThrowIfTerminating();
+}
+
+PcKey CursesTerminal::AfterEscape() {
+  wint_t next = 0;
+  const int status = get_wch(&next);
+  if (status == ERR) return PcKey{.character = kEsc};  // a lone ESC
+  if (status == OK) {
+    if (next < 128) {
+      if (auto scan = AltKeyScanCode(static_cast<char>(next))) return PcKey{.scan_code = *scan};
+    }
+  }
+  // The rest of a sequence curses does not know: drop what has arrived with it.
+  while (get_wch(&next) != ERR) {
+  }
+  return PcKey{.kind = PcKey::Kind::kInterrupted};
+}
+
+std::optional<PcKey> CursesTerminal::TranslateKey(int status, unsigned key) {
+  if (status == KEY_CODE_YES) {
+    if (key == KEY_RESIZE) {
+      Draw();
+      return std::nullopt;
+    }
+    if (key == KEY_ENTER) return PcKey{.character = 13};
+    if (key == KEY_BACKSPACE) return PcKey{.character = 8};
+    const auto found = p_->scan_codes.find(static_cast<int>(key));
+    if (found != p_->scan_codes.end()) return PcKey{.scan_code = found->second};
+    return std::nullopt;  // a key the PC keyboard has no code for
+  }
+  if (key == kEsc) {
+    PcKey escaped = AfterEscape();
+    if (escaped.kind == PcKey::Kind::kInterrupted) return std::nullopt;
+    return escaped;
+  }
+  if (key == 127) return PcKey{.character = 8};
+  if (key < 128) return PcKey{.character = static_cast<std::uint8_t>(key)};
+  // A character typed beyond ASCII: its code page 437 byte where it has one.
+  for (int byte = 128; byte < 256; ++byte)
+    if (Cp437ToUnicode(static_cast<std::uint8_t>(byte)) == key)
+      return PcKey{.character = static_cast<std::uint8_t>(byte)};
+  return PcKey{.character = '?'};
+}
+
+PcKey CursesTerminal::ReadKey() {
+  if (!p_->active) return PcKey{.kind = PcKey::Kind::kEndOfInput};
+  const sigset_t wait_signals = signals::WaitSignals();
+  sigset_t open_mask;
+  sigprocmask(SIG_BLOCK, &wait_signals, &open_mask);
+  struct MaskGuard {
+    sigset_t mask;
+    ~MaskGuard() { sigprocmask(SIG_SETMASK, &mask, nullptr); }
+  } guard{open_mask};
+  sigset_t wait_mask = open_mask;
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigdelset(&wait_mask, s);
+
+  const int fd = fileno(p_->input);
+  for (;;) {
+    ThrowIfTerminating();
+    if (signals::BreakRequestPending()) return PcKey{.kind = PcKey::Kind::kInterrupted};
+    wint_t key = 0;
+    const int status = get_wch(&key);
+    if (status != ERR) {
+      if (auto pc_key = TranslateKey(status, key)) return *pc_key;
+      continue;
+    }
+    pollfd watch{fd, POLLIN, 0};
+    const int ready = ppoll(&watch, 1, nullptr, &wait_mask);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return PcKey{.kind = PcKey::Kind::kEndOfInput};
+    }
+    if (watch.revents & (POLLHUP | POLLERR | POLLNVAL))
+      return PcKey{.kind = PcKey::Kind::kEndOfInput};
+    int waiting = 0;
+    if ((watch.revents & POLLIN) && ioctl(fd, FIONREAD, &waiting) == 0 && waiting == 0)
+      return PcKey{.kind = PcKey::Kind::kEndOfInput};  // readable with nothing to read: closed
+  }
+}
+
+}  // namespace tipview

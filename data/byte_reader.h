@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace tipview {
+
+// Bytes of a text file, one at a time, from a file or from memory. Byte 26 ends the text as
+// the end of the file does: nothing at or after it is ever seen.
+class ByteReader {
+ public:
+  static constexpr int kEnd = -1;
+
+  explicit ByteReader(std::string_view bytes) : memory_(bytes), from_memory_(true) {}
+  explicit ByteReader(int fd) : fd_(fd) {}
+
+  // The next byte without consuming it, or kEnd. A read error is kept for Error().
+  int Peek();
+  void Advance() { ++position_; }
+  // 0, or the error number of a failed read.
+  int Error() const { return error_; }
+
+ private:
+  bool Fill();
+
+  std::string_view memory_;
+  bool from_memory_ = false;
+  int fd_ = -1;
+  std::array<char, 4096> buffer_{};
+  std::size_t position_ = 0;  // in the current buffer (or in memory)
+  std::size_t length_ = 0;
+  bool ended_ = false;
+  int error_ = 0;
+};
+
+}  // namespace tipview

@@ -1,0 +1,22 @@
+#include "stop_with_error.h"
+
+#include <cstdio>
+
+namespace tipview {
+
+RunStopped::RunStopped(int error_number, std::uint32_t location_code)
+    : std::runtime_error("run stopped"), number(error_number), location(location_code) {}
+
+std::string RunStoppedMessage(const RunStopped& stop) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", stop.number % 1000,
+                static_cast<unsigned>(stop.location >> 16),
+                static_cast<unsigned>(stop.location & 0xFFFF));
+  return text;
+}
+
+void StopWithError(int error_number, std::uint32_t location_code) {
+  throw RunStopped(error_number, location_code);
+}
+
+}  // namespace tipview

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace tipview {
+
+// Error numbers with a meaning of their own; any other failure carries the file system's.
+namespace error_number {
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kShortRecord = 100;
+constexpr int kDiskFull = 101;
+constexpr int kBadNumber = 106;
+constexpr int kNoMemory = 203;
+}  // namespace error_number
+
+// A failed operation that ends the run. Only main catches it, after handing the terminal
+// back: it prints the message and exits with the number.
+struct RunStopped : std::runtime_error {
+  RunStopped(int error_number, std::uint32_t location_code);
+  int number;              // the exit code's source; only its low 8 bits reach the shell
+  std::uint32_t location;  // names the failed test: high word the part, low word the site
+};
+
+// "Runtime error NNN at XXXX:XXXX." and a carriage return and line feed.
+std::string RunStoppedMessage(const RunStopped& stop);
+
+[[noreturn]] void StopWithError(int error_number, std::uint32_t location_code);
+
+}  // namespace tipview

@@ -1,0 +1,79 @@
+#include "tip_library.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "file_layer.h"
+#include "random_draw.h"
+#include "stop_with_error.h"
+
+namespace tipview {
+
+namespace {
+
+// Location codes of the tests in the fetch: high word 0x0021, low word the site.
+constexpr std::uint32_t kAtOpen = 0x00210001;
+constexpr std::uint32_t kAtLength = 0x00210002;
+constexpr std::uint32_t kAtPosition = 0x00210003;
+constexpr std::uint32_t kAtRead = 0x00210004;
+constexpr std::uint32_t kAtShortRead = 0x00210005;
+constexpr std::uint32_t kAtClose = 0x00210006;
+
+// Reads record TipIndex into the buffer and the tip lines, then advances TipIndex.
+void ReadTip(int fd, TipLibraryState& library, std::int16_t& TipIndex, TipLines& tip_lines) {
+  const std::int32_t position = static_cast<std::int32_t>(TipIndex) * 648;
+  if (position < 0) StopWithError(error_number::kShortRecord, kAtPosition);
+  std::size_t got = 0;
+  while (got < kTipRecordBytes) {
+    const ssize_t n = pread(fd, library.RecordBuffer.data() + got, kTipRecordBytes - got,
+                            static_cast<off_t>(position) + static_cast<off_t>(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      StopWithError(ErrorNumberFor(errno), kAtRead);
+    }
+    if (n == 0) StopWithError(error_number::kShortRecord, kAtShortRead);
+    got += static_cast<std::size_t>(n);
+  }
+  DecodeTipRecord(library.RecordBuffer, tip_lines);
+  TipIndex = static_cast<std::int16_t>(static_cast<std::uint16_t>(TipIndex) + 1u);
+}
+
+}  // namespace
+
+std::int32_t TipCountForLength(std::int64_t file_length) {
+  const std::int64_t count = file_length / static_cast<std::int64_t>(kTipRecordBytes);
+  return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+}
+
+void ChooseTip(std::int32_t TipCount, bool RandomMode, std::uint32_t& RandomSeed,
+               std::int16_t& TipIndex) {
+  if (RandomMode) {
+    const auto bound = static_cast<std::uint16_t>(TipCount & 0xFFFF);
+    TipIndex = static_cast<std::int16_t>(RandomBelow(RandomSeed, bound));
+  }
+  if (static_cast<std::int32_t>(TipIndex) >= TipCount) TipIndex = 0;
+}
+
+void DecodeTipRecord(std::span<const std::uint8_t, kTipRecordBytes> record, TipLines& tip_lines) {
+  for (std::size_t line = 0; line < kTipLineCount; ++line) {
+    const std::uint8_t* stored = record.data() + line * kStoredLineBytes;
+    const std::size_t length = stored[0] > kTipLineCapacity ? kTipLineCapacity : stored[0];
+    tip_lines[line].Assign({reinterpret_cast<const char*>(stored + 1), length});
+  }
+}
+
+void FetchTip(TipLibraryState& library, bool RandomMode, std::int16_t& TipIndex,
+              TipLines& tip_lines) {
+  DataFile file;
+  if (const int error = DataFile::Open(library.TipFileName, DataFile::Access::kReadWrite, file))
+    StopWithError(error, kAtOpen);
+  struct stat info;
+  if (fstat(file.fd(), &info) != 0) StopWithError(ErrorNumberFor(errno), kAtLength);
+  ChooseTip(TipCountForLength(info.st_size), RandomMode, library.RandomSeed, TipIndex);
+  ReadTip(file.fd(), library, TipIndex, tip_lines);
+  if (const int error = file.Close()) StopWithError(error, kAtClose);
+}
+
+}  // namespace tipview

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "short_string.h"
+#include "tip_types.h"
+
+namespace tipview {
+
+// What the tip fetch keeps across pages.
+struct TipLibraryState {
+  ShortString<20> TipFileName;
+  std::uint32_t RandomSeed = 0;
+  std::array<std::uint8_t, kTipRecordBytes> RecordBuffer{};
+};
+
+// The number of whole records in a library of this many bytes.
+std::int32_t TipCountForLength(std::int64_t file_length);
+
+// Chooses the record to show: a random one in random mode, and record 0 for an index that
+// is not below the count. A negative index is left as it is.
+void ChooseTip(std::int32_t TipCount, bool RandomMode, std::uint32_t& RandomSeed,
+               std::int16_t& TipIndex);
+
+// The eight lines of a stored record, each length byte capped at 80.
+void DecodeTipRecord(std::span<const std::uint8_t, kTipRecordBytes> record, TipLines& tip_lines);
+
+// Opens the library, chooses and reads the record, advances TipIndex past it and closes the
+// library again. Every failure stops the run with its error number.
+void FetchTip(TipLibraryState& library, bool RandomMode, std::int16_t& TipIndex,
+              TipLines& tip_lines);
+
+}  // namespace tipview

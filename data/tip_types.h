@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "short_string.h"
+
+namespace tipview {
+
+constexpr std::size_t kTipLineCount = 8;
+constexpr std::size_t kTipLineCapacity = 80;
+// A stored tip line: one length byte and 80 character bytes.
+constexpr std::size_t kStoredLineBytes = kTipLineCapacity + 1;
+constexpr std::size_t kTipRecordBytes = kTipLineCount * kStoredLineBytes;  // 648
+
+constexpr std::size_t kPageWidth = 40;
+constexpr std::size_t kPageLineCount = 25;
+
+using TipLine = ShortString<kTipLineCapacity>;
+// The eight lines of the current tip.
+using TipLines = std::array<TipLine, kTipLineCount>;
+// The tip set to width 40: entry k - 1 holds page line k.
+using PageLines = std::array<ShortString<kPageWidth>, kPageLineCount>;
+
+// The page's colours, each as read from the settings file.
+struct ColourSet {
+  std::int16_t TextColour = 0;  // frame and tip body
+  std::int16_t HighColour = 0;  // banner, version line and prompt
+  std::int16_t BackColour = 0;  // background
+  bool operator==(const ColourSet&) const = default;
+};
+
+}  // namespace tipview

@@ -1,0 +1,40 @@
+#include <langinfo.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include "console_stops.h"
+#include "curses_terminal.h"
+#include "run_viewer.h"
+#include "stop_with_error.h"
+
+int main(int argc, char** argv) {
+  using namespace tipview;
+  std::setlocale(LC_ALL, "");
+  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open();
+  // Every way out hands the terminal back before anything is printed.
+  try {
+    if (!terminal) {
+      const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+      return RunPlainPage(arguments, stdout, utf8);
+    }
+    return RunViewer(arguments, *terminal);
+  } catch (const RunStopped& stop) {
+    if (terminal) terminal->Restore();
+    std::fputs(RunStoppedMessage(stop).c_str(), stdout);
+    return stop.number & 0xFF;
+  } catch (const BreakRequest&) {
+    if (terminal) terminal->Restore();
+    std::fputs("^C\r\n", stdout);
+    return 255;
+  } catch (const TerminalSignal& ended) {
+    if (terminal) terminal->Restore();
+    std::signal(ended.signal, SIG_DFL);
+    std::raise(ended.signal);
+    return 128 + ended.signal;
+  }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdio>
+#include <span>
+
+#include "console.h"
+#include "run_state.h"
+#include "terminal.h"
+
+namespace tipview {
+
+// Start-up: the screen saved, the random draw seeded, the settings read, the mode set.
+void StartUp(RunState& state, Console& console, std::span<const char* const> arguments);
+// The end after ESC: the screen put back with the start row cleared, the terminal handed
+// back and, in sequential mode, the settings written.
+void EndRun(RunState& state, Console& console);
+
+// The whole run on a terminal: tip pages until ESC. Returns the exit code; a failure or a
+// break request leaves by exception (RunStopped, BreakRequest, TerminalSignal).
+int RunViewer(std::span<const char* const> arguments, Terminal& terminal);
+
+// The run without a terminal to draw on: the first page's text as plain lines on `out`,
+// UTF-8 or plain ASCII, then the end as after ESC.
+int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool utf8);
+
+}  // namespace tipview

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "short_string.h"
+#include "tip_types.h"
+
+namespace tipview {
+
+// The line being built while a tip is laid out.
+using WorkLine = ShortString<kTipLineCapacity>;
+
+// Sets a tip for the page: its words in order, filled greedily into lines of at most 40
+// characters, every line but the last justified to exactly 40. Entries after the last page
+// line are empty. The result depends on the tip lines alone.
+void LayoutTip(const TipLines& tip_lines, PageLines& page_lines);
+
+// Widens a line of at most 40 characters to exactly 40 by doubling its runs of spaces, pass
+// after pass from the left. Trailing spaces go first. A line left with no space cannot be
+// widened and stays as it is.
+void JustifyLine(WorkLine& line);
+
+}  // namespace tipview

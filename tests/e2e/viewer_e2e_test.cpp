@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "test_support.h"
+#include "vterm_session.h"
+
+namespace tipview::testing {
+namespace {
+
+constexpr const char* kPrompt = "ESC to exit, any other key for more...";
+constexpr const char* kSettings = "0\r\n15\r\n14\r\n1\r\n";
+
+// A directory holding a small library and the standard settings.
+struct ViewerDir {
+  TempDir dir;
+  ViewerDir(const std::vector<std::string>& tips = {"Close the lid when you are done.",
+                                                    "Second tip here.", "Third tip here."}) {
+    WriteFile("tips.ran", Library(tips));
+    WriteFile("tipparam", kSettings);
+  }
+};
+
+VtermSession::Options Viewer(const std::vector<std::string>& arguments = {"-s"},
+                             std::map<std::string, std::string> environment = {}) {
+  VtermSession::Options options;
+  options.program = TIPVIEW_BINARY;
+  options.arguments = arguments;
+  options.environment = std::move(environment);
+  return options;
+}
+
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits until page `number` (any page for 0) is wholly drawn: its banner and prompt up and
+// the cursor waiting after the prompt, which a refresh places last.
+bool WaitForPage(VtermSession& session, int number) {
+  const std::string banner =
+      "Orvandelmire Tip of the Day....#" + (number ? std::to_string(number) + " " : "");
+  return session.WaitUntil([&] {
+    return session.TextAt(12, 3, static_cast<int>(banner.size())) == banner &&
+           session.TextAt(12, 20, 38) == kPrompt && session.CursorRow() == 20 &&
+           session.CursorColumn() == 50;
+  });
+}
+
+TEST(ViewerInATerminal, ThePageStandsInPlaceInTheSettingsColours) {
+  ViewerDir dir;
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  EXPECT_TRUE(session.OnAlternateScreen());
+  EXPECT_EQ(session.TextAt(12, 4, 40), "Close the lid when you are done.        ");
+  EXPECT_TRUE(session.WaitForText(19, 12, "Kestrane version 1.4"));
+  // The frame's double border, white on blue.
+  EXPECT_EQ(session.CellAt(10, 2).ch, U'╔');
+  EXPECT_EQ(session.CellAt(53, 2).ch, U'╗');
+  EXPECT_EQ(session.CellAt(10, 21).ch, U'╚');
+  EXPECT_EQ(session.CellAt(53, 21).ch, U'╝');
+  EXPECT_EQ(session.CellAt(30, 21).ch, U'═');
+  EXPECT_EQ(session.CellAt(53, 10).ch, U'║');
+  const EmulatedCell frame = session.CellAt(10, 2);
+  EXPECT_EQ(frame.foreground, 15);
+  EXPECT_EQ(frame.background, 4);  // CGA blue is ANSI 4
+  const EmulatedCell banner = session.CellAt(12, 3);
+  EXPECT_EQ(banner.foreground, 11);  // yellow: CGA 14 is ANSI bright yellow
+  EXPECT_EQ(banner.background, 4);
+  EXPECT_EQ(session.CellAt(12, 4).foreground, 15);
+  EXPECT_EQ(session.CellAt(12, 20).foreground, 11);
+  // Outside the page the terminal keeps its own colours.
+  EXPECT_EQ(session.CellAt(60, 10).foreground, -1);
+  EXPECT_EQ(session.CellAt(60, 10).background, -1);
+  EXPECT_EQ(session.CursorRow(), 20);
+  EXPECT_EQ(session.CursorColumn(), 50);
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+}
+
+TEST(ViewerInATerminal, KeysMoveOnAndEscBringsTheShellScreenBack) {
+  ViewerDir dir;
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  session.Send("x");
+  ASSERT_TRUE(WaitForPage(session, 2));
+  session.Send("\x1b[B");  // a cursor key: two pages, wrapping past the last record
+  ASSERT_TRUE(WaitForPage(session, 1));
+  session.Send("\x1b");
+  const int status = session.WaitExit();
+  EXPECT_EQ(ExitCode(status), 0) << session.ScreenText();
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(session.RowText(1).substr(0, 12), "shell line 1");
+  EXPECT_EQ(session.RowText(2).substr(0, 12), "shell line 2");
+  EXPECT_EQ(session.RowText(3), std::string(80, ' '));  // the start row, cleared
+  EXPECT_EQ(session.CursorRow(), 3);
+  EXPECT_EQ(session.CursorColumn(), 1);
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
+}
+
+TEST(ViewerInATerminal, KeysTypedAheadAreAnsweredInOrder) {
+  ViewerDir dir({"one", "two", "three", "four"});
+  VtermSession session(Viewer());
+  session.Send("ab\x1b");  // all before the first page is up, while the frame grows
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  // Three pages, one per key; none dropped: the last banner showed 3.
+  EXPECT_EQ(ReadFile("tipparam"), "3\r\n15\r\n14\r\n1\r\n");
+}
+
+TEST(ViewerInATerminal, AnErrorHandsTheTerminalBackFirstThenSaysSo) {
+  TempDir dir;
+  WriteFile("tipparam", kSettings);  // no library
+  VtermSession session(Viewer());
+  const int status = session.WaitExit();
+  EXPECT_EQ(ExitCode(status), 2);
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_NE(session.ScreenText().find("Runtime error 002 at 0021:0001."), std::string::npos)
+      << session.ScreenText();
+  EXPECT_EQ(session.RowText(1).substr(0, 12), "shell line 1");
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
+}
+
+TEST(ViewerInATerminal, CtrlCIsTheBreakRequest) {
+  ViewerDir dir;
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  session.Send("\x03");
+  const int status = session.WaitExit();
+  EXPECT_EQ(ExitCode(status), 255);
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_NE(session.ScreenText().find("^C"), std::string::npos);
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
+  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+}
+
+TEST(ViewerInATerminal, RandomModeLeavesTheSettingsAlone) {
+  ViewerDir dir;
+  VtermSession session(Viewer({"random"}));
+  ASSERT_TRUE(WaitForPage(session, 0));
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+}
+
+}  // namespace
+}  // namespace tipview::testing

@@ -1,0 +1,111 @@
+#include "console.h"
+
+#include <gtest/gtest.h>
+
+#include "console_stops.h"
+#include "scripted_terminal.h"
+#include "test_support.h"
+
+namespace tipview {
+namespace {
+
+using testing::ScriptedTerminal;
+using namespace std::chrono_literals;
+
+TEST(Console, KeyWithoutCharacterArrivesAsZeroThenScanCodeWithoutWaiting) {
+  ScriptedTerminal terminal(
+      {ScriptedTerminal::Key('a'), ScriptedTerminal::ScanKey(72), ScriptedTerminal::Key(13)});
+  Console console(terminal);
+  EXPECT_EQ(console.GetKey(), 'a');
+  EXPECT_EQ(console.GetKey(), 0);
+  EXPECT_EQ(terminal.key_reads, 2);
+  EXPECT_EQ(console.GetKey(), 72);
+  EXPECT_EQ(terminal.key_reads, 2);  // the scan code came without a read
+  EXPECT_EQ(console.GetKey(), 13);
+}
+
+TEST(Console, ClosedInputReadsAsEsc) {
+  ScriptedTerminal terminal;
+  Console console(terminal);
+  EXPECT_EQ(console.GetKey(), 27);
+}
+
+TEST(Console, GetKeyShowsTheScreenBeforeWaiting) {
+  ScriptedTerminal terminal({ScriptedTerminal::Key('x')});
+  Console console(terminal);
+  console.WriteText("prompt");
+  console.GetKey();
+  ASSERT_EQ(terminal.frames.size(), 1u);
+  EXPECT_EQ(testing::RowText(terminal.frames[0].screen, 1, 1, 6), "prompt");
+}
+
+TEST(Console, BreakIsActedOnAtTextOutput) {
+  ScriptedTerminal terminal({ScriptedTerminal::Key('a'), ScriptedTerminal::Key('b')});
+  Console console(terminal);
+  console.WriteText("one");
+  terminal.RequestBreak();
+  console.Screen().SetWindow(1, 1, 80, 25);  // cell operations do not act on it; cursor home
+  EXPECT_THROW(console.WriteText("two"), BreakRequest);
+  EXPECT_EQ(terminal.discarded, 2);  // pending keys dropped
+  // "^C" and a line end at the cursor, which followed "two".
+  EXPECT_EQ(testing::RowText(console.Screen(), 1, 1, 6), "two^C ");
+  EXPECT_EQ(console.Screen().CursorRow(), 2);
+}
+
+TEST(Console, BreakIsActedOnAtLineEndAndAtKeyReads) {
+  {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    terminal.RequestBreak();
+    EXPECT_THROW(console.WriteLineEnd(), BreakRequest);
+  }
+  {
+    // A break that arrives during the wait ends the read.
+    ScriptedTerminal terminal({ScriptedTerminal::Break(), ScriptedTerminal::Key('x')});
+    Console console(terminal);
+    EXPECT_THROW(console.GetKey(), BreakRequest);
+  }
+  {
+    // Even the pending scan code of a key gives way to a break.
+    ScriptedTerminal terminal({ScriptedTerminal::ScanKey(80)});
+    Console console(terminal);
+    EXPECT_EQ(console.GetKey(), 0);
+    terminal.RequestBreak();
+    EXPECT_THROW(console.GetKey(), BreakRequest);
+  }
+}
+
+TEST(Console, BellsInTextBeepTheTerminal) {
+  ScriptedTerminal terminal;
+  Console console(terminal);
+  console.WriteText("\a-\a");
+  EXPECT_EQ(terminal.beeps, 2);
+}
+
+TEST(Console, PausesKeepAbsoluteDeadlines) {
+  ScriptedTerminal terminal;
+  Console console(terminal);
+  const auto start = terminal.Now();
+  for (int i = 0; i < 5; ++i) {
+    terminal.Advance(3ms);  // drawing time between pauses does not add up
+    console.Pause(10);
+  }
+  ASSERT_EQ(terminal.sleeps.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(terminal.sleeps[i] - start, 3ms + 10ms * (i + 1));
+  EXPECT_EQ(terminal.frames.size(), 5u);  // each step shown before its pause
+}
+
+TEST(Console, PauseStartsAfreshAfterALongGapAndReturnsAtOnceForZero) {
+  ScriptedTerminal terminal;
+  Console console(terminal);
+  console.Pause(10);
+  terminal.Advance(500ms);  // waiting for a key
+  const auto resumed = terminal.Now();
+  console.Pause(10);
+  EXPECT_EQ(terminal.sleeps.back(), resumed + 10ms);
+  console.Pause(0);
+  EXPECT_EQ(terminal.sleeps.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tipview

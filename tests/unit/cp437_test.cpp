@@ -1,0 +1,50 @@
+#include "cp437.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+namespace tipview {
+namespace {
+
+// The upper half of the table against the C library's own converter.
+TEST(Cp437, UpperHalfMatchesIconv) {
+  iconv_t converter = iconv_open("UTF-32LE", "CP437");
+  if (converter == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "no CP437 converter here";
+  for (int byte = 128; byte < 256; ++byte) {
+    char in = static_cast<char>(byte);
+    char32_t out = 0;
+    char* in_pointer = &in;
+    char* out_pointer = reinterpret_cast<char*>(&out);
+    std::size_t in_left = 1, out_left = sizeof out;
+    ASSERT_NE(iconv(converter, &in_pointer, &in_left, &out_pointer, &out_left),
+              static_cast<std::size_t>(-1));
+    EXPECT_EQ(Cp437ToUnicode(static_cast<std::uint8_t>(byte)), out) << "byte " << byte;
+  }
+  iconv_close(converter);
+}
+
+TEST(Cp437, ControlBytesAreGlyphsNeverControls) {
+  const std::pair<std::uint8_t, char32_t> glyphs[] = {
+      {0, U' '}, {1, U'☺'}, {7, U'•'}, {8, U'◘'}, {10, U'◙'}, {13, U'♪'}, {27, U'←'}, {127, U'⌂'}};
+  for (const auto& [byte, glyph] : glyphs) EXPECT_EQ(Cp437ToUnicode(byte), glyph) << int{byte};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t u = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
+    EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u < 0xA0)) << "byte " << byte;
+    const char ascii = Cp437ToAscii(static_cast<std::uint8_t>(byte));
+    EXPECT_TRUE(ascii >= 0x20 && ascii < 0x7F) << "byte " << byte;
+  }
+}
+
+TEST(Cp437, Utf8OfTheFrameCharacters) {
+  EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB\xBA\xC8\xBC"), "╔═╗║╚╝");
+  EXPECT_EQ(Cp437ToUtf8("caf\x82"), "café");
+  EXPECT_EQ(Cp437ToPlainAscii("\xC9\xCD\xBB caf\x82"), "+-+ cafe");
+  EXPECT_EQ(Cp437BoxPiece(0xC9), BoxPiece::kTopLeft);
+  EXPECT_EQ(Cp437BoxPiece(0xB3), BoxPiece::kVertical);
+  EXPECT_EQ(Cp437BoxPiece('A'), BoxPiece::kNone);
+}
+
+}  // namespace
+}  // namespace tipview

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "console_stops.h"
+#include "run_viewer.h"
+#include "scripted_terminal.h"
+#include "stop_with_error.h"
+#include "test_support.h"
+#include "tip_layout.h"
+
+namespace tipview {
+namespace {
+
+using testing::Library;
+using testing::ReadFile;
+using testing::Record;
+using testing::RowText;
+using testing::ScriptedTerminal;
+using testing::TempDir;
+using testing::WriteFile;
+
+constexpr const char* kSettings = "0\r\n15\r\n14\r\n1\r\n";
+
+// The frames on which the program waited for a key: one per page, the prompt showing.
+std::vector<TextScreen> PagesShown(const ScriptedTerminal& terminal) {
+  std::vector<TextScreen> pages;
+  for (const TextScreen& screen : terminal.key_frames)
+    if (RowText(screen, 20, 12, 49) == "ESC to exit, any other key for more...")
+      pages.push_back(screen);
+  return pages;
+}
+
+std::string Banner(const TextScreen& page) {
+  std::string text = RowText(page, 3, 12, 51);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+int RunScripted(ScriptedTerminal& terminal, std::vector<const char*> arguments = {"-s"}) {
+  return RunViewer(arguments, terminal);
+}
+
+TEST(Flow, SequentialRunShowsSuccessiveTipsAndSavesTheLastBanner) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"zero", "one", "two"}));
+  WriteFile("tipparam", "1\r\n15\r\n14\r\n1\r\n");
+  ScriptedTerminal terminal({ScriptedTerminal::Key('x'), ScriptedTerminal::Key(' '),
+                             ScriptedTerminal::Key(13), ScriptedTerminal::Key(27)});
+  EXPECT_EQ(RunScripted(terminal), 0);
+  const std::vector<TextScreen> pages = PagesShown(terminal);
+  ASSERT_EQ(pages.size(), 4u);
+  const char* banners[] = {"#2", "#3", "#1", "#2"};
+  const char* tips[] = {"one", "two", "zero", "one"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(Banner(pages[i]), std::string("Orvandelmire Tip of the Day....") + banners[i]);
+    // A tip line without a space starts with an empty word: one leading space.
+    EXPECT_EQ(RowText(pages[i], 4, 12, 12 + static_cast<int>(std::strlen(tips[i]))),
+              std::string(" ") + tips[i]);
+  }
+  EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
+  EXPECT_TRUE(terminal.finished);
+}
+
+TEST(Flow, ThePageStandsWhereItBelongsInTheSettingsColours) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"Close the lid when you are done."}));
+  WriteFile("tipparam", "0\r\n11\r\n14\r\n4\r\n");
+  ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
+  RunScripted(terminal);
+  const TextScreen page = PagesShown(terminal).at(0);
+  EXPECT_EQ(page.CharAt(10, 2), 201);  // the frame's corners
+  EXPECT_EQ(page.CharAt(53, 21), 188);
+  EXPECT_EQ(RowText(page, 3, 12, 44), "Orvandelmire Tip of the Day....#1");
+  EXPECT_EQ(RowText(page, 4, 12, 51), "Close the lid when you are done.        ");
+  EXPECT_EQ(RowText(page, 5, 11, 52), std::string(42, ' '));
+  EXPECT_EQ(RowText(page, 19, 12, 31), "Kestrane version 1.4");
+  EXPECT_EQ(page.CharAt(52, 4), ' ');        // the window's 41st column stays blank
+  EXPECT_EQ(page.AttributeAt(12, 3), 0x4E);  // banner: HighColour on BackColour
+  EXPECT_EQ(page.AttributeAt(12, 4), 0x4B);  // body: TextColour
+  EXPECT_EQ(page.AttributeAt(10, 2), 0x4B);  // frame: TextColour
+  EXPECT_EQ(page.AttributeAt(12, 19), 0x4E);
+  EXPECT_EQ(page.AttributeAt(12, 20), 0x4E);
+  EXPECT_EQ(page.CursorScreenColumn(), 50);  // waiting in column 39 of the prompt row
+  EXPECT_EQ(page.CursorScreenRow(), 20);
+}
+
+TEST(Flow, ATipLongerThanThePageShowsSixteenLinesBesideTheVersion) {
+  TempDir dir;
+  std::string line;
+  for (int i = 0; line.size() < 78; ++i)
+    line += std::string(1, static_cast<char>('a' + i % 26)) + "b ";
+  line += "zz";
+  std::vector<std::string> lines(8, line);
+  WriteFile("tips.ran", Record(lines));
+  WriteFile("tipparam", kSettings);
+  ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
+  RunScripted(terminal);
+  TipLines tip;
+  for (std::size_t i = 0; i < 8; ++i) tip[i].Assign(line);
+  PageLines expected;
+  LayoutTip(tip, expected);
+  ASSERT_FALSE(expected[16].empty()) << "the tip must need more than 16 lines";
+  const TextScreen page = PagesShown(terminal).at(0);
+  for (int k = 0; k < 15; ++k)
+    EXPECT_EQ(RowText(page, 4 + k, 12, 51), expected[static_cast<std::size_t>(k)].View());
+  EXPECT_EQ(RowText(page, 19, 12, 31), "Kestrane version 1.4");
+  EXPECT_EQ(RowText(page, 19, 32, 51), expected[15].View().substr(20));
+}
+
+TEST(Flow, AKeyWithoutACharacterMovesOnTwoPagesAndTypedAheadKeysAreAnswered) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"a", "b", "c", "d", "e"}));
+  WriteFile("tipparam", kSettings);
+  ScriptedTerminal terminal(
+      {ScriptedTerminal::ScanKey(72), ScriptedTerminal::Key('q'), ScriptedTerminal::Key(27)});
+  RunScripted(terminal);
+  // The page that the 0 brought up is answered at once by the scan code, never waited on.
+  const std::vector<TextScreen> pages = PagesShown(terminal);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(Banner(pages[0]), "Orvandelmire Tip of the Day....#1");
+  EXPECT_EQ(Banner(pages[1]), "Orvandelmire Tip of the Day....#3");
+  EXPECT_EQ(Banner(pages[2]), "Orvandelmire Tip of the Day....#4");
+  EXPECT_EQ(ReadFile("tipparam"), "4\r\n15\r\n14\r\n1\r\n");
+}
+
+TEST(Flow, EscEndsWithTheStartScreenBackAndItsStartRowCleared) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"a"}));
+  WriteFile("tipparam", kSettings);
+  ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
+  RunScripted(terminal);
+  ASSERT_TRUE(terminal.finished);
+  const TextScreen& final = terminal.final;
+  for (int row = 1; row <= 25; ++row) ASSERT_EQ(RowText(final, row), std::string(80, ' '));
+  EXPECT_EQ(final.AttributeAt(1, 1), 0x0E);  // background 0, the foreground HighColour set
+  EXPECT_EQ(final.AttributeAt(1, 2), 0x07);
+  EXPECT_EQ(final.CursorScreenRow(), 1);
+  EXPECT_EQ(final.CursorScreenColumn(), 1);
+}
+
+TEST(Flow, RandomModeDrawsEveryPageAndLeavesTheSettingsAsTheyWere) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"a", "b", "c", "d", "e", "f", "g", "h"}));
+  const std::string settings = "   3\r\n+15 \r\n$e\r\n1";  // odd but valid: must stay byte for byte
+  WriteFile("tipparam", settings);
+  std::vector<ScriptedTerminal::Step> keys(30, ScriptedTerminal::Key('x'));
+  keys.push_back(ScriptedTerminal::Key(27));
+  ScriptedTerminal terminal(keys);
+  EXPECT_EQ(RunScripted(terminal, {"random"}), 0);
+  std::set<std::string> banners;
+  for (const TextScreen& page : PagesShown(terminal)) banners.insert(Banner(page));
+  EXPECT_GT(banners.size(), 3u);
+  EXPECT_EQ(ReadFile("tipparam"), settings);
+}
+
+int StopNumber(ScriptedTerminal& terminal, std::vector<const char*> arguments = {"-s"}) {
+  try {
+    RunScripted(terminal, arguments);
+  } catch (const RunStopped& stop) {
+    return stop.number;
+  }
+  return 0;
+}
+
+TEST(Flow, FailuresStopTheRunWithTheirNumbers) {
+  struct Case {
+    const char* name;
+    std::string library;   // empty: none
+    std::string settings;  // empty: none
+    std::vector<const char*> arguments;
+    int error;
+  };
+  const Case cases[] = {
+      {"no settings file", Library({"a"}), "", {"-s"}, 2},
+      {"no settings file in random mode", Library({"a"}), "", {"x"}, 2},
+      {"no library", "", kSettings, {"-s"}, 2},
+      {"a library shorter than a record", "x", kSettings, {"-s"}, 100},
+      {"a negative index", Library({"a"}), "-1\r\n15\r\n14\r\n1\r\n", {"-s"}, 100},
+      {"a colour that is no number", Library({"a"}), "0\r\nblue\r\n14\r\n1\r\n", {"-s"}, 106},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (!c.library.empty()) WriteFile("tips.ran", c.library);
+    if (!c.settings.empty()) WriteFile("tipparam", c.settings);
+    ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
+    EXPECT_EQ(StopNumber(terminal, c.arguments), c.error) << c.name;
+    EXPECT_TRUE(terminal.frames.empty()) << c.name << ": nothing is drawn before the stop";
+    EXPECT_FALSE(terminal.finished) << c.name;
+    EXPECT_FALSE(testing::FileExists("TipParam") && c.settings.empty()) << c.name;
+  }
+}
+
+TEST(Flow, ALibraryThatDisappearsStopsTheNextPage) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"a", "b"}));
+  WriteFile("tipparam", kSettings);
+  struct RemovingTerminal : ScriptedTerminal {
+    using ScriptedTerminal::ScriptedTerminal;
+    PcKey ReadKey() override {
+      std::filesystem::remove("tips.ran");
+      return ScriptedTerminal::ReadKey();
+    }
+  } terminal({ScriptedTerminal::Key('x')});
+  EXPECT_EQ(StopNumber(terminal), 2);
+  EXPECT_EQ(PagesShown(terminal).size(), 1u);
+  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+}
+
+TEST(Flow, AReadOnlySettingsFileStopsTheSaveAfterTheScreenIsBack) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"a"}));
+  WriteFile("tipparam", kSettings);
+  chmod("tipparam", 0444);
+  ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
+  EXPECT_EQ(StopNumber(terminal), 5);
+  EXPECT_TRUE(terminal.finished);
+  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+}
+
+TEST(Flow, BreakEndsTheRunWithoutWritingTheSettings) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"a", "b"}));
+  WriteFile("tipparam", kSettings);
+  ScriptedTerminal terminal({ScriptedTerminal::Key('x'), ScriptedTerminal::Break()});
+  EXPECT_THROW(RunScripted(terminal), BreakRequest);
+  EXPECT_FALSE(terminal.finished);
+  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+}
+
+TEST(Flow, WithoutATerminalThePageIsWrittenAsPlainLinesAndTheRunMovesOn) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"first tip \x82", "second"}));
+  WriteFile("tipparam", kSettings);
+  std::FILE* out = std::tmpfile();
+  const std::vector<const char*> arguments = {"-s"};
+  EXPECT_EQ(RunPlainPage(arguments, out, true), 0);
+  std::rewind(out);
+  char buffer[512] = {};
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
+  std::fclose(out);
+  EXPECT_EQ(std::string(buffer, n),
+            "Orvandelmire Tip of the Day....#1\nfirst tip é\nKestrane version 1.4\n");
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
+}
+
+}  // namespace
+}  // namespace tipview

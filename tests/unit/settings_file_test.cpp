@@ -1,0 +1,237 @@
+#include "settings_file.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <utility>
+
+#include "number_syntax.h"
+#include "stop_with_error.h"
+#include "test_support.h"
+
+namespace tipview {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+struct ReadCase {
+  const char* name;
+  std::string text;
+  Settings expected;  // when no error
+  int error = 0;      // the run stops with this number
+};
+
+Settings S(int index, int text, int high, int back) {
+  return Settings{static_cast<std::int16_t>(index),
+                  ColourSet{static_cast<std::int16_t>(text), static_cast<std::int16_t>(high),
+                            static_cast<std::int16_t>(back)}};
+}
+
+TEST(SettingsFile, ReadsTheFourLinesAsTheFormatDefinesThem) {
+  const ReadCase cases[] = {
+      {"standard", "3\r\n15\r\n14\r\n1\r\n", S(3, 15, 14, 1)},
+      {"line 1 only", "7\r\n", S(7, 0, 0, 0)},
+      {"empty file", "", S(0, 0, 0, 0)},
+      {"lines 1 and 2", "7\r\n9\r\n", S(7, 9, 0, 0)},
+      {"blank line moves the numbers up", "1\r\n2\r\n\r\n3\r\n4\r\n", S(1, 2, 3, 4)},
+      {"blank line at the end of the file", "1\r\n2\r\n\r\n3\r\n", S(1, 2, 3, 0)},
+      {"colours kept as read", "0\r\n-5\r\n300\r\n+7\r\n", S(0, -5, 300, 7)},
+      {"leading zeros and hex", "0\r\n007\r\n$7\r\n$FFFFFFFF\r\n", S(0, 7, 7, -1)},
+      {"negated hex applies the sign last", "0\r\n-$FFFFFFFF\r\n$ff\r\n-$0\r\n", S(0, 1, 255, 0)},
+      {"a word after the number", "0\r\n15 bright white\r\n14\ttab\r\n1\x01x\r\n", S(0, 15, 14, 1)},
+      {"line 1 with leading blanks", "   12\r\n1\r\n2\r\n3\r\n", S(12, 1, 2, 3)},
+      {"line 1 with a trailing blank", "12 \r\n1\r\n2\r\n3\r\n", S(0, 1, 2, 3)},
+      {"line 1 with a tab", "\t12\r\n1\r\n2\r\n3\r\n", S(0, 1, 2, 3)},
+      {"line 1 a word", "next\r\n1\r\n2\r\n3\r\n", S(0, 1, 2, 3)},
+      {"line 1 low 16 bits", "70000\r\n1\r\n2\r\n3\r\n", S(4464, 1, 2, 3)},
+      {"line 1 65535", "65535\r\n1\r\n2\r\n3\r\n", S(-1, 1, 2, 3)},
+      {"line 1 32768", "32768\r\n0\r\n0\r\n0\r\n", S(-32768, 0, 0, 0)},
+      {"line 1 negative", "-1\r\n0\r\n0\r\n0\r\n", S(-1, 0, 0, 0)},
+      {"line 1 decimal limit", "2147483647\r\n", S(-1, 0, 0, 0)},
+      {"line 1 past the limit", "2147483648\r\n", S(0, 0, 0, 0)},
+      {"line 1 cut to 255", std::string(254, ' ') + "12345\r\n1\r\n2\r\n3\r\n", S(1, 1, 2, 3)},
+      {"line feed alone is no line end", "5\n7\n14\n1\n", S(0, 0, 0, 0)},
+      {"carriage return alone is a line end", "5\r7\r14\r1\r", S(5, 7, 14, 1)},
+      {"byte 26 ends all reading",
+       "5\r\n7\r\n\x1A"
+       "14\r\n1\r\n",
+       S(5, 7, 0, 0)},
+      {"byte 26 in line 1", "5\x1A\r\n7\r\n14\r\n1\r\n", S(5, 0, 0, 0)},
+      {"nothing after line 4 is read", "1\r\n2\r\n3\r\n4\r\nrubbish\r\n", S(1, 2, 3, 4)},
+      {"colour a word", "0\r\nwhite\r\n14\r\n1\r\n", {}, 106},
+      {"colour out of range", "0\r\n2147483648\r\n14\r\n1\r\n", {}, 106},
+      {"hex past 32 bits", "0\r\n1\r\n$100000000\r\n1\r\n", {}, 106},
+      {"a sign alone", "0\r\n1\r\n2\r\n-\r\n", {}, 106},
+      {"a dollar alone", "0\r\n$\r\n", {}, 106},
+      {"only 32 bytes count", "0\r\n" + std::string(31, '0') + "7x\r\n", S(0, 7, 0, 0)},
+      {"the 32 bytes must be a number", "0\r\n" + std::string(30, '0') + "x7\r\n", {}, 106},
+  };
+  for (const ReadCase& c : cases) {
+    ByteReader reader(c.text);
+    if (c.error != 0) {
+      try {
+        ReadSettings(reader);
+        ADD_FAILURE() << c.name << ": no error";
+      } catch (const RunStopped& stop) {
+        EXPECT_EQ(stop.number, c.error) << c.name;
+      }
+    } else {
+      EXPECT_EQ(ReadSettings(reader), c.expected) << c.name;
+    }
+  }
+}
+
+TEST(SettingsFile, NumberSyntax) {
+  const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
+      {"0", 0},
+      {"+12", 12},
+      {"-12", -12},
+      {"$1f", 31},
+      {"$00000000FF", 255},
+      {"-2147483647", -2147483647},
+      {"-2147483648", std::nullopt},
+      {"", std::nullopt},
+      {"+-1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"$g", std::nullopt},
+      {"$80000000", INT32_MIN},
+      {"-$80000000", INT32_MIN},
+      {"1e3", std::nullopt}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(ParseNumber(text), expected) << text;
+}
+
+TEST(SettingsFile, LoadFindsTheFileUnderAnyLetterCase) {
+  TempDir dir;
+  WriteFile("TIPPARAM", "4\r\n1\r\n2\r\n3\r\n");
+  EXPECT_EQ(LoadSettings(), S(4, 1, 2, 3));
+}
+
+TEST(SettingsFile, LoadFailures) {
+  TempDir dir;
+  try {
+    LoadSettings();
+    FAIL() << "a missing file must stop the run";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.number, 2);
+  }
+  ASSERT_EQ(mkfifo("tipparam", 0644), 0);  // never opened for a blocking read
+  try {
+    LoadSettings();
+    FAIL() << "a FIFO must be refused";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.number, 5);
+  }
+}
+
+TEST(SettingsFile, SaveWritesDecimalLinesWithCrLfUnderTheExistingName) {
+  TempDir dir;
+  WriteFile("tipparam", "old");
+  chmod("tipparam", 0640);
+  SaveSettings(S(-3, 15, 14, 1));
+  EXPECT_EQ(ReadFile("tipparam"), "-3\r\n15\r\n14\r\n1\r\n");
+  EXPECT_FALSE(testing::FileExists("TipParam"));  // no second file beside it
+  struct stat info;
+  ASSERT_EQ(stat("tipparam", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  // Nothing else is left in the directory.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(SettingsFile, SaveRefusesAReadOnlyFileWhoeverRunsIt) {
+  TempDir dir;
+  WriteFile("TipParam", "1\r\n2\r\n3\r\n4\r\n");
+  chmod("TipParam", 0444);
+  try {
+    SaveSettings(S(9, 9, 9, 9));
+    FAIL() << "a read-only file must be refused";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.number, 5);
+  }
+  EXPECT_EQ(ReadFile("TipParam"), "1\r\n2\r\n3\r\n4\r\n");
+}
+
+// Each failing step of a save leaves the old file as it was and stops with its number.
+TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
+  struct Case {
+    const char* name;
+    FileCalls calls;
+    int error;
+  };
+  FileCalls disk_full;
+  disk_full.write = [](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  FileCalls short_then_full;
+  short_then_full.write = [](int fd, const void* bytes, size_t count) -> ssize_t {
+    static bool first = true;
+    if (std::exchange(first, false)) return ::write(fd, bytes, count / 2);
+    errno = ENOSPC;
+    return -1;
+  };
+  FileCalls io_error;
+  io_error.write = [](int, const void*, size_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+  FileCalls flush_fails;
+  flush_fails.fsync = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  FileCalls close_fails;
+  close_fails.close = [](int fd) {
+    ::close(fd);
+    errno = EDQUOT;
+    return -1;
+  };
+  FileCalls rename_fails;
+  rename_fails.rename = [](const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+  };
+  const Case cases[] = {{"disk full", disk_full, 101},  {"partly written", short_then_full, 101},
+                        {"write error", io_error, EIO}, {"flush", flush_fails, EIO},
+                        {"close", close_fails, 101},    {"rename", rename_fails, EXDEV}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
+    try {
+      SaveSettings(S(5, 6, 7, 8), c.calls);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const RunStopped& stop) {
+      EXPECT_EQ(stop.number, c.error) << c.name;
+    }
+    EXPECT_EQ(ReadFile("tipparam"), "1\r\n2\r\n3\r\n4\r\n") << c.name;
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++entries;
+    EXPECT_EQ(entries, 1) << c.name << ": the temporary file was left behind";
+  }
+}
+
+TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {
+  {
+    TempDir dir;
+    SaveSettings(S(1, 2, 3, 4));
+    EXPECT_EQ(ReadFile("TipParam"), "1\r\n2\r\n3\r\n4\r\n");
+  }
+  {
+    TempDir dir;
+    std::filesystem::create_directory("real");
+    WriteFile("real/settings", "0\r\n0\r\n0\r\n0\r\n");
+    std::filesystem::create_symlink("real/settings", "tipparam");
+    SaveSettings(S(1, 2, 3, 4));
+    EXPECT_TRUE(std::filesystem::is_symlink("tipparam"));
+    EXPECT_EQ(ReadFile("real/settings"), "1\r\n2\r\n3\r\n4\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace tipview

@@ -1,0 +1,68 @@
+#include "test_support.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tipview::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tipview-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  previous_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+  // Read-only entries made by a test must not stop the clean-up.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool FileExists(const std::string& name) {
+  return std::filesystem::exists(name);
+}
+
+std::string Record(const std::vector<std::string>& lines) {
+  std::string record(648, '\0');
+  for (std::size_t i = 0; i < lines.size() && i < 8; ++i) {
+    record[i * 81] = static_cast<char>(lines[i].size());
+    record.replace(i * 81 + 1, lines[i].size(), lines[i]);
+  }
+  return record;
+}
+
+std::string Library(const std::vector<std::string>& first_lines) {
+  std::string bytes;
+  for (const std::string& line : first_lines) bytes += Record({line});
+  return bytes;
+}
+
+std::string RowText(const TextScreen& screen, int row, int first, int last) {
+  std::string text;
+  for (int column = first; column <= last; ++column)
+    text += static_cast<char>(screen.CharAt(column, row));
+  return text;
+}
+
+}  // namespace tipview::testing

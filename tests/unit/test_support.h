@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "text_screen.h"
+
+namespace tipview::testing {
+
+// A fresh directory that is the current directory for the life of the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+void WriteFile(const std::string& name, const std::string& bytes);
+std::string ReadFile(const std::string& name);
+bool FileExists(const std::string& name);
+
+// A 648-byte record holding these lines (at most 8, each at most 80 bytes).
+std::string Record(const std::vector<std::string>& lines);
+// A library of one record per tip, each tip given by its first line only.
+std::string Library(const std::vector<std::string>& first_lines);
+
+// The characters of a screen row from column `first` to `last` (inclusive).
+std::string RowText(const TextScreen& screen, int row, int first = 1, int last = 80);
+
+}  // namespace tipview::testing
