@@ -168,10 +168,10 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
     if (key_defined(sequence) == 0) define_key(sequence, code);
 
   const std::pair<int, std::uint8_t> fixed_keys[] = {
-      {KEY_UP, 72},   {KEY_DOWN, 80}, {KEY_LEFT, 75},  {KEY_RIGHT, 77},
-      {KEY_HOME, 71}, {KEY_END, 79},  {KEY_PPAGE, 73}, {KEY_NPAGE, 81},
-      {KEY_IC, 82},   {KEY_DC, 83},   {KEY_B2, 76},    {KEY_BTAB, 15},
-      {KEY_A1, 71},   {KEY_A3, 73},   {KEY_C1, 79},    {KEY_C3, 81}};
+      {KEY_UP, 72},  {KEY_DOWN, 80},  {KEY_LEFT, 75},  {KEY_RIGHT, 77}, {KEY_HOME, 71},
+      {KEY_END, 79}, {KEY_PPAGE, 73}, {KEY_NPAGE, 81}, {KEY_IC, 82},    {KEY_DC, 83},
+      {KEY_B2, 76},  {KEY_BEG, 76},   {KEY_BTAB, 15},  {KEY_A1, 71},    {KEY_A3, 73},
+      {KEY_C1, 79},  {KEY_C3, 81}};
   for (const auto& [code, scan] : fixed_keys) p->scan_codes[code] = scan;
   for (const ScanCodeKey& key : ScanCodeKeys()) {
     if (const char* sequence = Capability(key.capability)) {
@@ -207,8 +207,12 @@ void CursesTerminal::Finish(const TextScreen& final_screen) {
     // Leaving the alternate screen put the cursor back on the row where it stood.
     putp("\r");
     if (const char* clear_to_end = Capability("el")) putp(clear_to_end);
-    std::fflush(stdout);
+  } else if (const char* address = Capability("cup")) {
+    // The screen drawn is the one left; leaving curses moved the cursor to its bottom row.
+    putp(
+        tiparm(address, final_screen.CursorScreenRow() - 1, final_screen.CursorScreenColumn() - 1));
   }
+  std::fflush(stdout);
 }
 
 void CursesTerminal::Show(const TextScreen& screen) {
@@ -222,7 +226,7 @@ void CursesTerminal::Draw() {
   const TextScreen& screen = p_->shown;
   if (COLS < kNeededColumns || LINES < kNeededRows) {
     erase();
-    mvaddnstr(0, 0, "tipview needs a terminal of at least 53 columns by 21 rows", COLS);
+    mvaddnstr(0, 0, "tipview needs at least 53x21", COLS);
     refresh();
     return;
   }
@@ -282,19 +286,22 @@ void CursesTerminal::SleepUntil(Clock::time_point deadline) {
   ThrowIfTerminating();
 }
 
-PcKey CursesTerminal::AfterEscape() {
+std::optional<PcKey> CursesTerminal::AfterEscape() {
   wint_t next = 0;
-  const int status = get_wch(&next);
-  if (status == ERR) return PcKey{.character = kEsc};  // a lone ESC
-  if (status == OK) {
-    if (next < 128) {
-      if (auto scan = AltKeyScanCode(static_cast<char>(next))) return PcKey{.scan_code = *scan};
+  // What follows at once belongs to this key: ESC alone reaches curses only after its delay.
+  if (get_wch(&next) == ERR) return PcKey{.character = kEsc};
+  if (next == '[' || next == 'O') {
+    // The rest of a control sequence curses does not know: parameters up to the final byte.
+    const bool csi = next == '[';
+    while (get_wch(&next) != ERR) {
+      if (!csi || (next >= 0x40 && next <= 0x7E)) break;
     }
+    return std::nullopt;
   }
-  // The rest of a sequence curses does not know: drop what has arrived with it.
-  while (get_wch(&next) != ERR) {
+  if (next < 128) {
+    if (auto scan = AltKeyScanCode(static_cast<char>(next))) return PcKey{.scan_code = *scan};
   }
-  return PcKey{.kind = PcKey::Kind::kInterrupted};
+  return std::nullopt;  // Alt with a key the PC gives no code for
 }
 
 std::optional<PcKey> CursesTerminal::TranslateKey(int status, unsigned key) {
@@ -309,11 +316,7 @@ std::optional<PcKey> CursesTerminal::TranslateKey(int status, unsigned key) {
     if (found != p_->scan_codes.end()) return PcKey{.scan_code = found->second};
     return std::nullopt;  // a key the PC keyboard has no code for
   }
-  if (key == kEsc) {
-    PcKey escaped = AfterEscape();
-    if (escaped.kind == PcKey::Kind::kInterrupted) return std::nullopt;
-    return escaped;
-  }
+  if (key == kEsc) return AfterEscape();
   if (key == 127) return PcKey{.character = 8};
   if (key < 128) return PcKey{.character = static_cast<std::uint8_t>(key)};
   // A character typed beyond ASCII: its code page 437 byte where it has one.

@@ -42,7 +42,9 @@ class CursesTerminal final : public Terminal {
   explicit CursesTerminal(std::unique_ptr<Private> p);
   void Draw();
   std::optional<PcKey> TranslateKey(int status, unsigned key);
-  PcKey AfterEscape();
+  // The key that an ESC starts: ESC itself, Alt and a key, or nothing for a sequence that
+  // names no PC key.
+  std::optional<PcKey> AfterEscape();
 
   std::unique_ptr<Private> p_;
 };

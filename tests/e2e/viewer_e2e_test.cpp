@@ -4,14 +4,12 @@
 
 #include <string>
 
+#include "e2e_support.h"
 #include "test_support.h"
 #include "vterm_session.h"
 
 namespace tipview::testing {
 namespace {
-
-constexpr const char* kPrompt = "ESC to exit, any other key for more...";
-constexpr const char* kSettings = "0\r\n15\r\n14\r\n1\r\n";
 
 // A directory holding a small library and the standard settings.
 struct ViewerDir {
@@ -19,34 +17,9 @@ struct ViewerDir {
   ViewerDir(const std::vector<std::string>& tips = {"Close the lid when you are done.",
                                                     "Second tip here.", "Third tip here."}) {
     WriteFile("tips.ran", Library(tips));
-    WriteFile("tipparam", kSettings);
+    WriteFile("tipparam", kStandardSettings);
   }
 };
-
-VtermSession::Options Viewer(const std::vector<std::string>& arguments = {"-s"},
-                             std::map<std::string, std::string> environment = {}) {
-  VtermSession::Options options;
-  options.program = TIPVIEW_BINARY;
-  options.arguments = arguments;
-  options.environment = std::move(environment);
-  return options;
-}
-
-int ExitCode(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// Waits until page `number` (any page for 0) is wholly drawn: its banner and prompt up and
-// the cursor waiting after the prompt, which a refresh places last.
-bool WaitForPage(VtermSession& session, int number) {
-  const std::string banner =
-      "Orvandelmire Tip of the Day....#" + (number ? std::to_string(number) + " " : "");
-  return session.WaitUntil([&] {
-    return session.TextAt(12, 3, static_cast<int>(banner.size())) == banner &&
-           session.TextAt(12, 20, 38) == kPrompt && session.CursorRow() == 20 &&
-           session.CursorColumn() == 50;
-  });
-}
 
 TEST(ViewerInATerminal, ThePageStandsInPlaceInTheSettingsColours) {
   ViewerDir dir;
@@ -112,7 +85,7 @@ TEST(ViewerInATerminal, KeysTypedAheadAreAnsweredInOrder) {
 
 TEST(ViewerInATerminal, AnErrorHandsTheTerminalBackFirstThenSaysSo) {
   TempDir dir;
-  WriteFile("tipparam", kSettings);  // no library
+  WriteFile("tipparam", kStandardSettings);  // no library
   VtermSession session(Viewer());
   const int status = session.WaitExit();
   EXPECT_EQ(ExitCode(status), 2);
@@ -134,7 +107,7 @@ TEST(ViewerInATerminal, CtrlCIsTheBreakRequest) {
   EXPECT_FALSE(session.OnAlternateScreen());
   EXPECT_NE(session.ScreenText().find("^C"), std::string::npos);
   EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
-  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
 }
 
 TEST(ViewerInATerminal, RandomModeLeavesTheSettingsAlone) {
@@ -143,7 +116,7 @@ TEST(ViewerInATerminal, RandomModeLeavesTheSettingsAlone) {
   ASSERT_TRUE(WaitForPage(session, 0));
   session.Send("\x1b");
   EXPECT_EQ(ExitCode(session.WaitExit()), 0);
-  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
 }
 
 }  // namespace

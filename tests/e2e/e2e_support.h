@@ -1,0 +1,51 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "vterm_session.h"
+
+namespace tipview::testing {
+
+inline constexpr const char* kPrompt = "ESC to exit, any other key for more...";
+inline constexpr const char* kStandardSettings = "0\r\n15\r\n14\r\n1\r\n";
+
+inline VtermSession::Options Viewer(const std::vector<std::string>& arguments = {"-s"},
+                                    std::map<std::string, std::string> environment = {}) {
+  VtermSession::Options options;
+  options.program = TIPVIEW_BINARY;
+  options.arguments = arguments;
+  options.environment = std::move(environment);
+  return options;
+}
+
+inline int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Waits until page `number` (any page for 0) is wholly drawn: its banner and prompt up and
+// the cursor waiting after the prompt, which a refresh places last.
+inline bool WaitForPage(VtermSession& session, int number,
+                        std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
+  const std::string banner =
+      "Orvandelmire Tip of the Day....#" + (number ? std::to_string(number) + " " : "");
+  return session.WaitUntil(
+      [&] {
+        return session.TextAt(12, 3, static_cast<int>(banner.size())) == banner &&
+               session.TextAt(12, 20, 38) == kPrompt && session.CursorRow() == 20 &&
+               session.CursorColumn() == 50;
+      },
+      timeout);
+}
+
+// The tips "tip 1" ... "tip N", each with a space so that it has no leading blank.
+inline std::vector<std::string> NumberedTips(int count) {
+  std::vector<std::string> tips;
+  for (int i = 1; i <= count; ++i) tips.push_back("tip " + std::to_string(i));
+  return tips;
+}
+
+}  // namespace tipview::testing

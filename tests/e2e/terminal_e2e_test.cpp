@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "cp437.h"
+#include "e2e_support.h"
+#include "test_support.h"
+#include "vterm_session.h"
+
+namespace tipview::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct LibraryDir {
+  TempDir dir;
+  explicit LibraryDir(int tips = 3) {
+    WriteFile("tips.ran", Library(NumberedTips(tips)));
+    WriteFile("tipparam", kStandardSettings);
+  }
+};
+
+// How a run ends, and what the terminal and the settings must look like afterwards.
+struct WayOut {
+  const char* name;
+  std::function<void(VtermSession&)> act;  // after the first page is up
+  bool exited;                             // false: ended by this signal
+  int code;                                // exit code, or the signal
+  std::string settings;                    // the settings file afterwards
+};
+
+TEST(TerminalWaysOut, EveryWayOutHandsTheTerminalBack) {
+  const WayOut ways[] = {
+      {"ESC", [](VtermSession& s) { s.Send("\x1b"); }, true, 0, "1\r\n15\r\n14\r\n1\r\n"},
+      {"an error on a later page",
+       [](VtermSession& s) {
+         std::filesystem::remove("tips.ran");
+         s.Send("x");
+       },
+       true, 2, kStandardSettings},
+      {"Ctrl-C", [](VtermSession& s) { s.Send("\x03"); }, true, 255, kStandardSettings},
+      {"SIGTERM", [](VtermSession& s) { s.Signal(SIGTERM); }, false, SIGTERM, kStandardSettings},
+      {"SIGHUP", [](VtermSession& s) { s.Signal(SIGHUP); }, false, SIGHUP, kStandardSettings},
+      {"SIGSEGV from outside", [](VtermSession& s) { s.Signal(SIGSEGV); }, false, SIGSEGV,
+       kStandardSettings},
+      {"SIGTERM during the animation",
+       [](VtermSession& s) {
+         s.Send("x");
+         s.WaitUntil([&] { return s.TextAt(12, 3, 5) != "Orvan"; }, 2000ms);
+         s.Signal(SIGTERM);
+       },
+       false, SIGTERM, kStandardSettings},
+  };
+  for (const WayOut& way : ways) {
+    LibraryDir dir;
+    VtermSession session(Viewer());
+    ASSERT_TRUE(WaitForPage(session, 1)) << way.name;
+    way.act(session);
+    const int status = session.WaitExit();
+    ASSERT_NE(status, -1) << way.name << ": still running";
+    if (way.exited) {
+      EXPECT_TRUE(WIFEXITED(status)) << way.name;
+      EXPECT_EQ(ExitCode(status), way.code) << way.name;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status)) << way.name;
+      if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), way.code) << way.name;
+      }
+    }
+    EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow())) << way.name;
+    EXPECT_FALSE(session.OnAlternateScreen()) << way.name;
+    EXPECT_TRUE(session.CursorVisible()) << way.name;
+    EXPECT_EQ(session.TextAt(1, 1, 12), "shell line 1") << way.name;
+    EXPECT_EQ(ReadFile("tipparam"), way.settings) << way.name;
+  }
+}
+
+TEST(TerminalWaysOut, AnErrorOnTheFirstPageComesAfterTheTerminalIsBack) {
+  TempDir dir;
+  WriteFile("tipparam", kStandardSettings);
+  WriteFile("tips.ran", "too short");
+  VtermSession session(Viewer());
+  EXPECT_EQ(ExitCode(session.WaitExit()), 100);
+  EXPECT_TRUE(session.WaitForTextAnywhere("Runtime error 100 at 0021:0005."));
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
+  EXPECT_FALSE(session.OnAlternateScreen());
+}
+
+TEST(TerminalWaysOut, CtrlZStopsWithTheTerminalBackAndFgRedraws) {
+  LibraryDir dir;
+  VtermSession::Options options;
+  options.program = "/bin/bash";
+  options.arguments = {"--norc", "--noprofile", "-i"};
+  options.environment = {{"PS1", "$ "}};
+  options.shell_screen = "";
+  VtermSession session(options);
+  ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
+  session.Send(std::string(TIPVIEW_BINARY) + " -s\r");
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  session.Send("\x1a");
+  ASSERT_TRUE(session.WaitForTextAnywhere("Stopped")) << session.ScreenText();
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_TRUE(session.CursorVisible());
+  session.Send("fg\r");
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  session.Send("x");
+  ASSERT_TRUE(WaitForPage(session, 2));
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
+  session.Send("echo status=$?\r");
+  EXPECT_TRUE(session.WaitForTextAnywhere("status=0"));
+  EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
+  session.Send("exit\r");
+  session.WaitExit();
+}
+
+// The terminal kinds: the frame's top-left corner and a body cell's colour on each.
+TEST(TerminalKinds, EachTerminalGetsAFrameAndColoursItCanShow) {
+  struct Kind {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    char32_t corner;
+    int body_foreground;  // -1: the terminal's default colour
+    int body_background;
+    bool body_bold;
+  };
+  const Kind kinds[] = {
+      {"xterm-256color", {{"TERM", "xterm-256color"}}, U'╔', 15, 4, false},
+      {"tmux-256color", {{"TERM", "tmux-256color"}}, U'╔', 15, 4, false},
+      {"screen: eight colours, bright as bold", {{"TERM", "screen"}}, U'╔', 7, 4, true},
+      {"vt100: monochrome", {{"TERM", "vt100"}}, U'╔', -1, -1, true},
+      {"NO_COLOR", {{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}}, U'╔', -1, -1, true},
+      {"NO_COLOR empty means colour",
+       {{"TERM", "xterm-256color"}, {"NO_COLOR", ""}},
+       U'╔',
+       15,
+       4,
+       false},
+      {"LANG=C: the terminal's line drawing",
+       {{"TERM", "xterm-256color"}, {"LANG", "C"}},
+       U'┌',
+       15,
+       4,
+       false},
+  };
+  for (const Kind& kind : kinds) {
+    LibraryDir dir;
+    VtermSession session(Viewer({"-s"}, kind.environment));
+    ASSERT_TRUE(WaitForPage(session, 1)) << kind.name << "\n" << session.ScreenText();
+    EXPECT_EQ(session.CellAt(10, 2).ch, kind.corner) << kind.name;
+    const EmulatedCell body = session.CellAt(13, 4);  // the "i" of "tip 1"
+    EXPECT_EQ(body.ch, U'i') << kind.name;
+    EXPECT_EQ(body.foreground, kind.body_foreground) << kind.name;
+    EXPECT_EQ(body.background, kind.body_background) << kind.name;
+    EXPECT_EQ(body.bold, kind.body_bold) << kind.name;
+    session.Send("\x1b");
+    EXPECT_EQ(ExitCode(session.WaitExit()), 0) << kind.name;
+  }
+}
+
+TEST(TerminalKinds, WithoutCursorAddressingThePageIsPlainText) {
+  for (const char* term : {"dumb", "no-such-terminal", "\x01unset"}) {
+    LibraryDir dir;
+    VtermSession session(Viewer({"-s"}, {{"TERM", term}}));
+    EXPECT_EQ(ExitCode(session.WaitExit()), 0) << term;
+    EXPECT_TRUE(session.WaitForTextAnywhere("Orvandelmire Tip of the Day....#1")) << term;
+    EXPECT_TRUE(session.WaitForTextAnywhere("Kestrane version 1.4")) << term;
+    EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n") << term;
+  }
+}
+
+TEST(TerminalKinds, WithoutAnAlternateScreenTheRestoredScreenIsLeft) {
+  LibraryDir dir;
+  VtermSession session(Viewer({"-s"}, {{"TERM", "vt100"}}));
+  ASSERT_TRUE(WaitForPage(session, 1));
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(session.RowText(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(session.CursorRow(), 1);
+  EXPECT_EQ(session.CursorColumn(), 1);
+}
+
+TEST(TerminalKeys, EachKeyMovesOnAsAPcKeyWould) {
+  struct Key {
+    const char* name;
+    std::string bytes;
+    int pages;
+  };
+  const Key keys[] = {
+      {"a letter", "a", 1},
+      {"space", " ", 1},
+      {"Enter", "\r", 1},
+      {"Backspace", "\x7f", 1},
+      {"Tab", "\t", 1},
+      {"Ctrl-A", "\x01", 1},
+      {"é", "\xc3\xa9", 1},
+      {"Up, normal mode", "\x1b[A", 2},
+      {"Up, application mode", "\x1bOA", 2},
+      {"Down", "\x1b[B", 2},
+      {"Right", "\x1bOC", 2},
+      {"Left", "\x1b[D", 2},
+      {"Home", "\x1b[H", 2},
+      {"Home, vt220", "\x1b[1~", 2},
+      {"End", "\x1bOF", 2},
+      {"Page Up", "\x1b[5~", 2},
+      {"Page Down", "\x1b[6~", 2},
+      {"Insert", "\x1b[2~", 2},
+      {"Delete", "\x1b[3~", 2},
+      {"F1", "\x1bOP", 2},
+      {"F5", "\x1b[15~", 2},
+      {"F10", "\x1b[21~", 2},
+      {"F11", "\x1b[23~", 2},
+      {"F12", "\x1b[24~", 2},
+      {"Shift-F1", "\x1b[1;2P", 2},
+      {"Ctrl-F1", "\x1b[1;5P", 2},
+      {"Alt-F1", "\x1b[1;3P", 2},
+      {"Ctrl-F12", "\x1b[24;5~", 2},
+      {"Ctrl-Left", "\x1b[1;5D", 2},
+      {"Ctrl-Up", "\x1b[1;5A", 2},
+      {"Shift-Tab", "\x1b[Z", 2},
+      {"keypad 5", "\x1bOE", 2},
+      {"Alt-x", "\x1bx", 2},
+      {"Alt-1",
+       "\x1b"
+       "1",
+       2},
+      {"an unknown sequence", "\x1b[99;9~", 0},
+  };
+  TempDir dir;
+  WriteFile("tips.ran", Library(NumberedTips(200)));
+  WriteFile("tipparam", kStandardSettings);
+  VtermSession session(Viewer());
+  int page = 1;
+  ASSERT_TRUE(WaitForPage(session, page));
+  for (const Key& key : keys) {
+    session.Send(key.bytes);
+    if (key.pages == 0) session.Send("a");  // nothing happened, so one plain key moves one page
+    page += key.pages == 0 ? 1 : key.pages;
+    ASSERT_TRUE(WaitForPage(session, page)) << "after " << key.name;
+  }
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), std::to_string(page) + "\r\n15\r\n14\r\n1\r\n");
+}
+
+TEST(TerminalKeys, ALoneEscEndsTheRunQuickly) {
+  LibraryDir dir;
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  const auto sent = std::chrono::steady_clock::now();
+  session.Send("\x1b");
+  ASSERT_NE(session.WaitExit(), -1);
+  // Generous: the figure that matters is measured by the benchmark; this catches the
+  // terminal library's own one-second wait.
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 500ms);
+}
+
+TEST(TerminalSize, ResizeRedrawsAndASmallTerminalShowsANotice) {
+  LibraryDir dir;
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  session.Resize(24, 60);  // smaller but big enough: the part that fits
+  ASSERT_TRUE(session.WaitForText(3, 12, "Orvandelmire Tip of the Day....#1"));
+  EXPECT_EQ(session.CellAt(10, 2).ch, U'╔');
+  session.Resize(20, 50);  // too small for the frame
+  ASSERT_TRUE(session.WaitForTextAnywhere("tipview needs at least 53x21")) << session.ScreenText();
+  session.Send("x");  // keys still work
+  session.Resize(25, 80);
+  ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();
+  EXPECT_EQ(session.CellAt(53, 21).ch, U'╝');
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+}
+
+TEST(TerminalRedirection, KeysComeFromTheTerminalWhenStandardInputIsRedirected) {
+  LibraryDir dir;
+  VtermSession::Options options = Viewer();
+  options.stdin_file = "/dev/null";
+  VtermSession session(options);
+  ASSERT_TRUE(WaitForPage(session, 1));
+  session.Send("x");
+  ASSERT_TRUE(WaitForPage(session, 2));
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
+}
+
+TEST(TerminalRedirection, OutputToAPipeIsThePlainPageWithNoEscapes) {
+  LibraryDir dir;
+  WriteFile("tips.ran", Library({"Caf\x82 tip"}));
+  VtermSession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", std::string(TIPVIEW_BINARY) + " -s | cat > page.txt"};
+  VtermSession session(options);
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("page.txt"),
+            "Orvandelmire Tip of the Day....#1\nCafé tip\nKestrane version 1.4\n");
+  EXPECT_FALSE(session.OnAlternateScreen());
+}
+
+TEST(TerminalGlyphs, EveryByteOfATipShowsAsItsGlyph) {
+  TempDir dir;
+  // Every byte but the space (which separates words), byte 0 (a blank) and the four the
+  // console acts on, in words of ten.
+  std::string bytes;
+  for (int b = 1; b < 256; ++b)
+    if (b != ' ' && b != 7 && b != 8 && b != 10 && b != 13) bytes += static_cast<char>(b);
+  std::vector<std::string> lines(8);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::string& line = lines[i / 32];
+    if (i % 10 == 0 && !line.empty()) line += ' ';
+    line += bytes[i];
+  }
+  WriteFile("tips.ran", Record(lines));
+  WriteFile("tipparam", kStandardSettings);
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  std::multiset<char32_t> shown, expected;
+  for (int row = 4; row <= 19; ++row)
+    for (int column = 12; column <= 51; ++column)
+      if (session.CellAt(column, row).ch != U' ') shown.insert(session.CellAt(column, row).ch);
+  for (const char b : bytes) expected.insert(Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+  expected.erase(Cp437ToUnicode(0xFF));  // the no-break space looks like a blank
+  shown.erase(Cp437ToUnicode(0xFF));
+  for (const char c : std::string("Kestrane version 1.4")) {
+    const auto found = shown.find(static_cast<char32_t>(c));
+    if (c != ' ' && found != shown.end()) shown.erase(found);
+  }
+  EXPECT_EQ(shown, expected);
+  // No byte of the tip reached the terminal as a control.
+  for (const char c : session.Output()) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_FALSE(byte < 0x20 && byte != 0x1B && byte != '\r' && byte != '\n' && byte != '\b' &&
+                 byte != '\a' && byte != '\t')
+        << "control byte " << int{byte};
+  }
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+}
+
+}  // namespace
+}  // namespace tipview::testing
