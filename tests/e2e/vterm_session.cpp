@@ -86,7 +86,12 @@ VtermSession::VtermSession(const Options& options) {
       const int in = open(options.stdin_file.c_str(), O_RDONLY);
       if (in < 0 || dup2(in, STDIN_FILENO) < 0) _exit(126);
     }
+    // A clean environment, but for what the sanitizers of a checked build are told.
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+      if (const char* value = getenv(name)) kept.emplace_back(name, value);
     clearenv();
+    for (const auto& [name, value] : kept) setenv(name.c_str(), value.c_str(), 1);
     setenv("PATH", "/usr/bin:/bin", 1);
     setenv("HOME", "/tmp", 1);
     setenv("TERM", "xterm-256color", 1);
