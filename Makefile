@@ -56,6 +56,12 @@ test: test-deps
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
 
+bench: test-deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTIPVIEW_BENCH=ON -DTIPVIEW_TESTS=OFF >/dev/null
+	cmake --build $(BENCH_BUILD) -j$(JOBS)
+	$(BENCH_BUILD)/bin/layout_bench
+	$(BENCH_BUILD)/bin/terminal_bench 10
+
 install: all
 	cmake --install $(BUILD) --prefix $(PREFIX)
 

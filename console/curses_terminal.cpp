@@ -155,6 +155,9 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
+  // Keys typed ahead must neither cut a refresh short (each animation step is drawn whole)
+  // nor make curses flush its output line by line to look for them: one write per frame.
+  typeahead(-1);
   p->depth = DetectDepth();
 
   // Cursor keys as terminals send them in normal mode, although many terminfo entries list
@@ -186,7 +189,6 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
     if (const char* value = Capability(name)) restore += value;
   signals::SetCrashRestore(STDOUT_FILENO, restore, original_modes);
   signals::InstallHandlers();
-  curs_set(1);
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(p)));
 }
 

@@ -13,7 +13,8 @@
 
 int main(int argc, char** argv) {
   using namespace tipview;
-  std::setlocale(LC_ALL, "");
+  // Only the character type matters: it tells whether the terminal takes UTF-8.
+  std::setlocale(LC_CTYPE, "");
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
   std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open();
   // Every way out hands the terminal back before anything is printed.

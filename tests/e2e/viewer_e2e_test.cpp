@@ -6,6 +6,7 @@
 
 #include "e2e_support.h"
 #include "test_support.h"
+#include "tip_layout.h"
 #include "vterm_session.h"
 
 namespace tipview::testing {
@@ -108,6 +109,32 @@ TEST(ViewerInATerminal, CtrlCIsTheBreakRequest) {
   EXPECT_NE(session.ScreenText().find("^C"), std::string::npos);
   EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
   EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+}
+
+TEST(ViewerInATerminal, ATipOfMoreThanSixteenLinesShowsSixteenBesideTheVersion) {
+  TempDir dir;
+  // Eight lines of two-letter words: seventeen justified page lines.
+  std::string line;
+  for (int i = 0; line.size() < 78; ++i)
+    line += std::string(1, static_cast<char>('a' + i % 26)) + "b ";
+  line += "zz";
+  WriteFile("tips.ran", Record(std::vector<std::string>(8, line)));
+  WriteFile("tipparam", kStandardSettings);
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  TipLines tip;
+  for (auto& tip_line : tip) tip_line.Assign(line);
+  PageLines expected;
+  LayoutTip(tip, expected);
+  ASSERT_FALSE(expected[16].empty());
+  for (int k = 0; k < 15; ++k)
+    EXPECT_EQ(session.TextAt(12, 4 + k, 40), expected[static_cast<std::size_t>(k)].View()) << k;
+  // Line 16 goes on from its 21st character beside the version; line 17 is nowhere.
+  EXPECT_EQ(session.TextAt(12, 19, 40),
+            "Kestrane version 1.4" + std::string(expected[15].View().substr(20)));
+  EXPECT_EQ(session.TextAt(12, 20, 38), kPrompt);
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
 }
 
 TEST(ViewerInATerminal, RandomModeLeavesTheSettingsAlone) {

@@ -72,6 +72,8 @@ class VtermSession {
   // Every byte the program wrote to the terminal.
   const std::string& Output() const { return output_; }
   pid_t pid() const { return pid_; }
+  // The program has been reaped by the caller: nothing is left to end.
+  void Forget() { exited_ = true; }
 
   static bool SameModes(const termios& a, const termios& b);
 
