@@ -63,7 +63,7 @@ bench: test-deps
 	$(BENCH_BUILD)/bin/terminal_bench 10
 
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "e2e_support.h"
@@ -135,6 +136,22 @@ TEST(ViewerInATerminal, ATipOfMoreThanSixteenLinesShowsSixteenBesideTheVersion) 
   EXPECT_EQ(session.TextAt(12, 20, 38), kPrompt);
   session.Send("\x1b");
   EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+}
+
+TEST(ViewerInATerminal, ShowsALibraryThatTiplibBuilt) {
+  TempDir dir;
+  WriteFile("mine.txt", "Caf\xc3\xa9 \xe2\x98\xba first tip\n%\nSecond tip.\n");
+  ASSERT_EQ(std::system((std::string(TIPLIB_BINARY) + " build mine.txt >/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((std::string(TIPLIB_BINARY) + " init . >/dev/null").c_str()), 0);
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  EXPECT_EQ(session.TextAt(12, 4, 16), "Café ☺ first tip");
+  session.Send("x");
+  ASSERT_TRUE(WaitForPage(session, 2));
+  EXPECT_EQ(session.TextAt(12, 4, 11), "Second tip.");
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
 }
 
 TEST(ViewerInATerminal, RandomModeLeavesTheSettingsAlone) {
