@@ -62,6 +62,22 @@ bench: test-deps
 	$(BENCH_BUILD)/bin/layout_bench
 	$(BENCH_BUILD)/bin/terminal_bench 10
 
+# Each fuzz target runs FUZZ_SECONDS on its seed corpus (grown in a copy under the build tree).
+FUZZ_TARGETS := settings tip_fetch layout console tip_source
+fuzz: fuzz-deps
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_FUZZ=ON -DTIPVIEW_TESTS=OFF >/dev/null
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  corpus=$(abspath $(FUZZ_BUILD))/corpus/$$t; log=$(abspath $(FUZZ_BUILD))/$$t.log; \
+	  mkdir -p $$corpus; cp -n tests/fuzz/corpus/$$t/* $$corpus/ 2>/dev/null || true; \
+	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
+	  if ! $(FUZZ_BUILD)/bin/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	       -artifact_prefix=$(abspath $(FUZZ_BUILD))/$$t- $$corpus > $$log 2>&1; then \
+	    tail -40 $$log; echo "fuzz target $$t failed; its log: $$log"; exit 1; \
+	  fi; \
+	  grep -E "^stat::number_of_executed_units|^INFO: Done" $$log; \
+	done
+
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
