@@ -55,7 +55,7 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
   state.RandomMode = RandomModeFor(arguments) ? 1 : 0;
 }
 
-void EndRun(RunState& state, Console& console) {
+void EndRun(RunState& state, Console& console, const FileCalls& calls) {
   TextScreen& screen = console.Screen();
   screen.ScreenCells() = *state.ScreenSave;
   screen.SetWindow(1, 1, TextScreen::kColumns, TextScreen::kRows);
@@ -63,10 +63,10 @@ void EndRun(RunState& state, Console& console) {
   screen.SetBackground(0);
   screen.ClearToLineEnd();
   console.Finish();
-  if (state.RandomMode == 0) SaveSettings(Settings{state.TipIndex, state.colours});
+  if (state.RandomMode == 0) SaveSettings(Settings{state.TipIndex, state.colours}, calls);
 }
 
-int RunViewer(std::span<const char* const> arguments, Terminal& terminal) {
+int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const FileCalls& calls) {
   Console console(terminal);
   RunState state;
   StartUp(state, console, arguments);
@@ -74,7 +74,7 @@ int RunViewer(std::span<const char* const> arguments, Terminal& terminal) {
     DrawTipPage(state, console);
     state.last_key = console.GetKey();
   } while (state.last_key != kEsc);
-  EndRun(state, console);
+  EndRun(state, console, calls);
   return 0;
 }
 

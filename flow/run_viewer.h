@@ -4,6 +4,7 @@
 #include <span>
 
 #include "console.h"
+#include "file_calls.h"
 #include "run_state.h"
 #include "terminal.h"
 
@@ -13,11 +14,13 @@ namespace tipview {
 void StartUp(RunState& state, Console& console, std::span<const char* const> arguments);
 // The end after ESC: the screen put back with the start row cleared, the terminal handed
 // back and, in sequential mode, the settings written.
-void EndRun(RunState& state, Console& console);
+void EndRun(RunState& state, Console& console, const FileCalls& calls = {});
 
 // The whole run on a terminal: tip pages until ESC. Returns the exit code; a failure or a
 // break request leaves by exception (RunStopped, BreakRequest, TerminalSignal).
-int RunViewer(std::span<const char* const> arguments, Terminal& terminal);
+// `calls` writes the settings file; tests hand in failing ones.
+int RunViewer(std::span<const char* const> arguments, Terminal& terminal,
+              const FileCalls& calls = {});
 
 // The run without a terminal to draw on: the first page's text as plain lines on `out`,
 // UTF-8 or plain ASCII, then the end as after ESC.

@@ -128,15 +128,27 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   return tiplib_exit::kDone;
 }
 
-int List(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.size() != 1) {
-    err << "usage: tiplib list LIB\n";
-    return tiplib_exit::kUsage;
-  }
-  const std::optional<Library> library = LoadLibrary(arguments[0], err);
-  if (!library) return tiplib_exit::kBadInput;
-  for (std::size_t i = 0; i < library->records; ++i) {
-    const SourceTip tip = RecordLines(*library, i);
+// A command of one library argument, given the library read.
+using LibraryCommand = int (*)(const std::string& path, const Library& library, std::ostream& out);
+
+// Checks the one argument, reads the library it names and runs the command on it.
+std::function<int(const std::vector<std::string>&, std::ostream&, std::ostream&)> OnOneLibrary(
+    const char* usage, LibraryCommand command) {
+  return [usage, command](const std::vector<std::string>& arguments, std::ostream& out,
+                          std::ostream& err) {
+    if (arguments.size() != 1) {
+      err << "usage: " << usage << "\n";
+      return tiplib_exit::kUsage;
+    }
+    const std::optional<Library> library = LoadLibrary(arguments[0], err);
+    if (!library) return tiplib_exit::kBadInput;
+    return command(arguments[0], *library, out);
+  };
+}
+
+int List(const std::string&, const Library& library, std::ostream& out) {
+  for (std::size_t i = 0; i < library.records; ++i) {
+    const SourceTip tip = RecordLines(library, i);
     out << (i + 1) << "\t" << (tip.empty() ? "" : Cp437ToUtf8(tip.front())) << "\n";
   }
   return tiplib_exit::kDone;
@@ -176,53 +188,40 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   return tiplib_exit::kDone;
 }
 
-int Check(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.size() != 1) {
-    err << "usage: tiplib check LIB\n";
-    return tiplib_exit::kUsage;
-  }
-  const std::optional<Library> library = LoadLibrary(arguments[0], err);
-  if (!library) return tiplib_exit::kBadInput;
+int Check(const std::string& path, const Library& library, std::ostream& out) {
   int findings = 0;
-  out << arguments[0] << ": " << library->records << " records\n";
-  if (library->records == 0) {
-    out << arguments[0] << ": no whole record; the viewer stops with error 100\n";
+  out << path << ": " << library.records << " records\n";
+  if (library.records == 0) {
+    out << path << ": no whole record; the viewer stops with error 100\n";
     ++findings;
   }
-  if (library->trailing > 0) {
-    out << arguments[0] << ": trailing partial record of " << library->trailing
-        << " bytes, never shown\n";
+  if (library.trailing > 0) {
+    out << path << ": trailing partial record of " << library.trailing << " bytes, never shown\n";
     ++findings;
   }
-  for (std::size_t i = 0; i < library->records; ++i) {
-    const auto record = library->Record(i);
+  for (std::size_t i = 0; i < library.records; ++i) {
+    const auto record = library.Record(i);
     bool empty = true;
     for (std::size_t line = 0; line < kTipLineCount; ++line) {
       const std::uint8_t length = record[line * kStoredLineBytes];
       if (length > kTipLineCapacity) {
-        out << arguments[0] << ": record " << (i + 1) << " line " << (line + 1) << ": length byte "
+        out << path << ": record " << (i + 1) << " line " << (line + 1) << ": length byte "
             << int{length} << " over 80\n";
         ++findings;
       }
       if (length > 0) empty = false;
     }
     if (empty) {
-      out << arguments[0] << ": record " << (i + 1) << " is empty\n";
+      out << path << ": record " << (i + 1) << " is empty\n";
       ++findings;
     }
   }
   return findings == 0 ? tiplib_exit::kDone : tiplib_exit::kBadInput;
 }
 
-int Extract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  if (arguments.size() != 1) {
-    err << "usage: tiplib extract LIB\n";
-    return tiplib_exit::kUsage;
-  }
-  const std::optional<Library> library = LoadLibrary(arguments[0], err);
-  if (!library) return tiplib_exit::kBadInput;
+int Extract(const std::string&, const Library& library, std::ostream& out) {
   std::vector<SourceTip> tips;
-  for (std::size_t i = 0; i < library->records; ++i) tips.push_back(RecordLines(*library, i));
+  for (std::size_t i = 0; i < library.records; ++i) tips.push_back(RecordLines(library, i));
   out << FormatTipSource(tips);
   return tiplib_exit::kDone;
 }
@@ -296,7 +295,7 @@ const std::map<std::string, Command>& Commands() {
         Build}},
       {"list",
        {"tiplib list LIB", "Lists each tip's number, as the viewer shows it, and its first line.\n",
-        List}},
+        OnOneLibrary("tiplib list LIB", List)}},
       {"show",
        {"tiplib show LIB N [--page]",
         "Shows tip N (from 1) as text.\n"
@@ -306,10 +305,10 @@ const std::map<std::string, Command>& Commands() {
        {"tiplib check LIB",
         "Reports the record count, a trailing partial record, length bytes over 80 and\n"
         "empty records. Exits 0 when there is nothing to report, 1 otherwise.\n",
-        Check}},
+        OnOneLibrary("tiplib check LIB", Check)}},
       {"extract",
        {"tiplib extract LIB", "Writes the library's source text: the inverse of build.\n",
-        Extract}},
+        OnOneLibrary("tiplib extract LIB", Extract)}},
       {"init",
        {"tiplib init [DIR]",
         "Writes a tipparam settings file (tip 0, the standard colours) and, where DIR has\n"

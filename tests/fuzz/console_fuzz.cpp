@@ -19,29 +19,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         screen.SetWindow(x1, y1, x2, y2);
         break;
       }
-      case 1: screen.ClearWindow(); break;
-      case 2: screen.ClearToLineEnd(); break;
-      case 3: screen.InsertLine(); break;
+      case 1:
+        screen.ClearWindow();
+        break;
+      case 2:
+        screen.ClearToLineEnd();
+        break;
+      case 3:
+        screen.InsertLine();
+        break;
       case 4: {
         const std::uint8_t column = next(), row = next();
         screen.MoveCursor(column, row);
         break;
       }
-      case 5: screen.SetForeground(next()); break;
-      case 6: screen.SetBackground(next()); break;
+      case 5:
+        screen.SetForeground(next());
+        break;
+      case 6:
+        screen.SetBackground(next());
+        break;
       case 7: {
         std::string text;
         for (int n = next() % 200; n > 0 && at < size; --n) text += static_cast<char>(next());
         screen.WriteText(text);
         break;
       }
-      case 8: screen.WriteNumber(static_cast<std::int32_t>(next() << 24 | next() << 16 | next() << 8 | next())); break;
-      case 9: screen.WriteLineEnd(); break;
-      case 10: screen.TakeBeeps(); break;
+      case 8:
+        screen.WriteNumber(
+            static_cast<std::int32_t>(next() << 24 | next() << 16 | next() << 8 | next()));
+        break;
+      case 9:
+        screen.WriteLineEnd();
+        break;
+      case 10:
+        screen.TakeBeeps();
+        break;
     }
     const tipview::TextScreen::Window& now = screen.CurrentWindow();
-    if (screen.CursorColumn() < 1 || screen.CursorColumn() > now.Width() || screen.CursorRow() < 1 ||
-        screen.CursorRow() > now.Height())
+    if (screen.CursorColumn() < 1 || screen.CursorColumn() > now.Width() ||
+        screen.CursorRow() < 1 || screen.CursorRow() > now.Height())
       std::abort();
     // Only cells of the window the operation ran in may change; the two cells past the
     // screen never do.

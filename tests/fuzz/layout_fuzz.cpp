@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.size() > 40) std::abort();
     if (k + 1 < used) {
       const std::size_t last = line.find_last_not_of(' ');
-      const bool widenable = last != std::string_view::npos && line.substr(0, last).find(' ') != std::string_view::npos;
+      const bool widenable = last != std::string_view::npos &&
+                             line.substr(0, last).find(' ') != std::string_view::npos;
       if (widenable && (line.size() != 40 || line.back() == ' ')) std::abort();
       if (!widenable && line.find(' ') != std::string_view::npos) std::abort();
     }

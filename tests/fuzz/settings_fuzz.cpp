@@ -78,13 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < 3 && !malformed; ++i) {
     if (words[i].empty()) continue;
     const std::optional<std::int32_t> value = tipview::ParseNumber(words[i]);
-    if (!value) malformed = true;
-    else colours[i] = tipview::Low16Bits(*value);
+    if (!value)
+      malformed = true;
+    else
+      colours[i] = tipview::Low16Bits(*value);
   }
   if (malformed != !settings) std::abort();
-  if (settings && (settings->colours.TextColour != colours[0] ||
-                   settings->colours.HighColour != colours[1] ||
-                   settings->colours.BackColour != colours[2]))
+  if (settings &&
+      (settings->colours.TextColour != colours[0] || settings->colours.HighColour != colours[1] ||
+       settings->colours.BackColour != colours[2]))
     std::abort();
   return 0;
 }

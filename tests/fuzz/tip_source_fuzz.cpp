@@ -19,9 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The record holds the tip exactly.
     const std::string record = tipview::EncodeTipRecord(tip);
     tipview::TipLines lines;
-    tipview::DecodeTipRecord(std::span<const std::uint8_t, 648>(reinterpret_cast<const std::uint8_t*>(record.data()), 648), lines);
+    tipview::DecodeTipRecord(std::span<const std::uint8_t, 648>(
+                                 reinterpret_cast<const std::uint8_t*>(record.data()), 648),
+                             lines);
     for (std::size_t i = 0; i < 8; ++i)
-      if (lines[i].View() != (i < tip.size() ? std::string_view(tip[i]) : std::string_view{})) std::abort();
+      if (lines[i].View() != (i < tip.size() ? std::string_view(tip[i]) : std::string_view{}))
+        std::abort();
   }
   // Extracted and read again, the same tips.
   const tipview::ParseResult again = tipview::ParseTipSource(tipview::FormatTipSource(parsed.tips));

@@ -40,6 +40,9 @@ TEST(Cp437, ControlBytesAreGlyphsNeverControls) {
 TEST(Cp437, Utf8OfTheFrameCharacters) {
   EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xBB\xBA\xC8\xBC"), "╔═╗║╚╝");
   EXPECT_EQ(Cp437ToUtf8("caf\x82"), "café");
+  std::string wide;
+  for (const char32_t c : {U'A', U'é', U'═', U'😀'}) AppendUtf8(wide, c);
+  EXPECT_EQ(wide, "Aé═😀");
   EXPECT_EQ(Cp437ToPlainAscii("\xC9\xCD\xBB caf\x82"), "+-+ cafe");
   EXPECT_EQ(Cp437BoxPiece(0xC9), BoxPiece::kTopLeft);
   EXPECT_EQ(Cp437BoxPiece(0xB3), BoxPiece::kVertical);

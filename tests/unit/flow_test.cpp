@@ -1,5 +1,7 @@
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -219,6 +221,56 @@ TEST(Flow, AReadOnlySettingsFileStopsTheSaveAfterTheScreenIsBack) {
   EXPECT_EQ(StopNumber(terminal), 5);
   EXPECT_TRUE(terminal.finished);
   EXPECT_EQ(ReadFile("tipparam"), kSettings);
+}
+
+TEST(Flow, AFailedSaveStopsAfterTheScreenIsBackAndKeepsTheOldFile) {
+  struct Case {
+    const char* name;
+    FileCalls calls;
+    int error;
+  };
+  FileCalls disk_full, io_error, flush_fails, rename_fails, close_fails;
+  disk_full.write = [](int, const void*, size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  io_error.write = [](int, const void*, size_t) -> ssize_t {
+    errno = EIO;
+    return -1;
+  };
+  flush_fails.fsync = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  rename_fails.rename = [](const char*, const char*) {
+    errno = EACCES;
+    return -1;
+  };
+  close_fails.close = [](int fd) {
+    ::close(fd);
+    errno = ENOSPC;
+    return -1;
+  };
+  const Case cases[] = {{"disk full", disk_full, 101},
+                        {"write error", io_error, EIO},
+                        {"flush", flush_fails, EIO},
+                        {"rename", rename_fails, 5},
+                        {"close", close_fails, 101}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("tips.ran", Library({"a"}));
+    WriteFile("tipparam", kSettings);
+    ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
+    const std::vector<const char*> arguments = {"-s"};
+    try {
+      RunViewer(arguments, terminal, c.calls);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const RunStopped& stop) {
+      EXPECT_EQ(stop.number, c.error) << c.name;
+    }
+    EXPECT_TRUE(terminal.finished) << c.name << ": the screen must be back first";
+    EXPECT_EQ(ReadFile("tipparam"), kSettings) << c.name;
+  }
 }
 
 TEST(Flow, BreakEndsTheRunWithoutWritingTheSettings) {
