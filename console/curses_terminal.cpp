@@ -155,8 +155,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
-  // Keys typed ahead must neither cut a refresh short (each animation step is drawn whole)
-  // nor make curses flush its output line by line to look for them: one write per frame.
+  // Keys typed ahead must not cut a refresh short: each animation step is drawn whole.
   typeahead(-1);
   p->depth = DetectDepth();
 
