@@ -8,6 +8,7 @@
 
 #include "console_stops.h"
 #include "curses_terminal.h"
+#include "plain_page.h"
 #include "run_viewer.h"
 #include "stop_with_error.h"
 

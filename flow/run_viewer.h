@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <span>
 
 #include "console.h"
@@ -21,9 +20,5 @@ void EndRun(RunState& state, Console& console, const FileCalls& calls = {});
 // `calls` writes the settings file; tests hand in failing ones.
 int RunViewer(std::span<const char* const> arguments, Terminal& terminal,
               const FileCalls& calls = {});
-
-// The run without a terminal to draw on: the first page's text as plain lines on `out`,
-// UTF-8 or plain ASCII, then the end as after ESC.
-int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool utf8);
 
 }  // namespace tipview

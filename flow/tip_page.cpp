@@ -13,7 +13,6 @@ constexpr std::int16_t kFrameLeft = 10, kFrameTop = 2, kFrameRight = 53, kFrameB
 constexpr std::int16_t kDoubleBorder = 2;
 // The text window: the frame's inside less its leftmost column.
 constexpr std::uint8_t kTextLeft = 12, kTextTop = 3, kTextRight = 52, kTextBottom = 20;
-constexpr int kBodyLinesShown = 16;
 constexpr std::uint8_t kVersionRow = 17;
 
 std::uint8_t Low8Bits(std::int16_t colour) {
@@ -39,8 +38,8 @@ void DrawTipPage(RunState& state, Console& console) {
 
   screen.SetForeground(Low8Bits(state.colours.TextColour));
   LayoutTip(state.tip_lines, state.page_lines);
-  for (int k = 0; k < kBodyLinesShown; ++k) {
-    console.WriteText(state.page_lines[static_cast<std::size_t>(k)]);
+  for (std::size_t k = 0; k < kBodyLinesShown; ++k) {
+    console.WriteText(state.page_lines[k]);
     console.WriteLineEnd();
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console_stops.h"
+#include "plain_page.h"
 #include "run_viewer.h"
 #include "scripted_terminal.h"
 #include "stop_with_error.h"
