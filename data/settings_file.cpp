@@ -89,6 +89,39 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A failed step of writing a file: its error number (0 for none) and where it failed.
+struct Failure {
+  int number = 0;
+  std::uint32_t location = 0;
+};
+
+// Writes the whole text, flushes it to the disk and closes the file, which is closed on
+// every path.
+Failure WriteAndClose(int fd, std::string_view text, const FileCalls& calls) {
+  Failure failure;
+  std::size_t written = 0;
+  while (written < text.size() && failure.number == 0) {
+    const ssize_t n = calls.write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0)
+      failure = {ErrorNumberFor(errno), kAtWrite};
+    else if (n == 0)
+      failure = {error_number::kDiskFull, kAtWrite};
+    else
+      written += static_cast<std::size_t>(n);
+  }
+  if (failure.number == 0 && calls.fsync(fd) != 0) failure = {ErrorNumberFor(errno), kAtFlush};
+  if (calls.close(fd) != 0 && failure.number == 0) failure = {ErrorNumberFor(errno), kAtSaveClose};
+  return failure;
+}
+
+void RewriteInPlace(const std::string& path, std::string_view text, const FileCalls& calls) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) StopWithError(ErrorNumberFor(errno), kAtCreate);
+  if (const Failure failure = WriteAndClose(fd, text, calls); failure.number != 0)
+    StopWithError(failure.number, failure.location);
+}
+
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -165,16 +198,19 @@ void SaveSettings(const Settings& settings, const FileCalls& calls) {
     if (!S_ISREG(target.existing->st_mode) || (target.existing->st_mode & 0222) == 0)
       StopWithError(error_number::kAccessDenied, kAtCheck);
   }
+  const std::string text = SettingsText(settings);
   std::string temporary = DirectoryOf(target.path) + "/.TipParam.XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) StopWithError(ErrorNumberFor(errno), kAtCreate);
+  const int fd = calls.make_temporary(temporary.data());
+  if (fd < 0) {
+    // In a directory that takes no new file, the settings file itself is all there is to
+    // write: rewrite it in place.
+    if (target.existing && (errno == EACCES || errno == EPERM)) {
+      RewriteInPlace(target.path, text, calls);
+      return;
+    }
+    StopWithError(ErrorNumberFor(errno), kAtCreate);
+  }
   // From here on a failure removes the temporary file; the old settings stay untouched.
-  bool open = true;
-  auto fail = [&](int error_number, std::uint32_t location) {
-    if (open) ::close(fd);
-    unlink(temporary.c_str());
-    StopWithError(error_number, location);
-  };
   if (target.existing) {
     fchmod(fd, target.existing->st_mode & 07777);
     // Keep the owner when someone else's file is saved (root, say); harmless if refused.
@@ -182,20 +218,15 @@ void SaveSettings(const Settings& settings, const FileCalls& calls) {
   } else {
     fchmod(fd, NewFileMode());
   }
-  const std::string text = SettingsText(settings);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = calls.write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) fail(ErrorNumberFor(errno), kAtWrite);
-    if (n == 0) fail(error_number::kDiskFull, kAtWrite);
-    written += static_cast<std::size_t>(n);
+  if (const Failure failure = WriteAndClose(fd, text, calls); failure.number != 0) {
+    unlink(temporary.c_str());
+    StopWithError(failure.number, failure.location);
   }
-  if (calls.fsync(fd) != 0) fail(ErrorNumberFor(errno), kAtFlush);
-  open = false;
-  if (calls.close(fd) != 0) fail(ErrorNumberFor(errno), kAtSaveClose);
-  if (calls.rename(temporary.c_str(), target.path.c_str()) != 0)
-    fail(ErrorNumberFor(errno), kAtReplace);
+  if (calls.rename(temporary.c_str(), target.path.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    StopWithError(ErrorNumberFor(error), kAtReplace);
+  }
 }
 
 }  // namespace tipview

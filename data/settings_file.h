@@ -34,7 +34,8 @@ Settings LoadSettings();
 std::string SettingsText(const Settings& settings);
 // Writes "TipParam" (under the name the file already has, letter case aside). The text goes
 // to a temporary file beside it that replaces the old file only once wholly written, so a
-// failure leaves the old settings as they were. A read-only file is refused with 5.
+// failure leaves the old settings as they were; only where the directory takes no new file
+// is the file rewritten in place. A read-only file is refused with 5.
 void SaveSettings(const Settings& settings, const FileCalls& calls = {});
 
 }  // namespace tipview

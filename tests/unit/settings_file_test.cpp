@@ -216,6 +216,26 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
   }
 }
 
+TEST(SettingsFile, ADirectoryThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
+  TempDir dir;
+  WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
+  FileCalls no_new_files;
+  no_new_files.make_temporary = [](char*) {
+    errno = EACCES;
+    return -1;
+  };
+  SaveSettings(S(5, 6, 7, 8), no_new_files);
+  EXPECT_EQ(ReadFile("tipparam"), "5\r\n6\r\n7\r\n8\r\n");
+  // With no file to rewrite, the refusal stands.
+  std::filesystem::remove("tipparam");
+  try {
+    SaveSettings(S(5, 6, 7, 8), no_new_files);
+    FAIL() << "nothing could be written";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.number, 5);
+  }
+}
+
 TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {
   {
     TempDir dir;
