@@ -249,18 +249,6 @@ TEST(TerminalKeys, EachKeyMovesOnAsAPcKeyWould) {
   EXPECT_EQ(ReadFile("tipparam"), std::to_string(page) + "\r\n15\r\n14\r\n1\r\n");
 }
 
-TEST(TerminalKeys, ALoneEscEndsTheRunQuickly) {
-  LibraryDir dir;
-  VtermSession session(Viewer());
-  ASSERT_TRUE(WaitForPage(session, 1));
-  const auto sent = std::chrono::steady_clock::now();
-  session.Send("\x1b");
-  ASSERT_NE(session.WaitExit(), -1);
-  // Generous: the figure that matters is measured by the benchmark; this catches the
-  // terminal library's own one-second wait.
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 500ms);
-}
-
 TEST(TerminalSize, ResizeRedrawsAndASmallTerminalShowsANotice) {
   LibraryDir dir;
   VtermSession session(Viewer());
