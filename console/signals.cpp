@@ -13,7 +13,8 @@ namespace {
 constexpr unsigned kBreakBit = 1u << 0;
 constexpr unsigned kTermBit = 1u << 1;
 constexpr unsigned kHupBit = 1u << 2;
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Signals that end the process at once, Ctrl-\ among them: the terminal is handed back first.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 
 // The program's only global: what the signal handlers record, and what the crash handler
 // needs to hand the terminal back. Handlers touch nothing else.
