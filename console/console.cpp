@@ -42,14 +42,17 @@ void Console::Pause(std::uint16_t ms) {
   const auto now = terminal_.Now();
   const auto delay = std::chrono::milliseconds(ms);
   // Keep to the previous deadline while we are less than one delay behind it; after a longer
-  // gap (a new animation, a wait for a key) start afresh from now.
-  const auto base = (now - last_deadline_ < delay) ? last_deadline_ : now;
+  // gap, or a wait for a key, start afresh from now.
+  const bool in_step = last_deadline_ != Clock::time_point{} && now - last_deadline_ < delay;
+  const auto base = in_step ? last_deadline_ : now;
   last_deadline_ = base + delay;
   terminal_.Show(screen_);
   terminal_.SleepUntil(last_deadline_);
 }
 
 std::uint8_t Console::GetKey() {
+  // A wait for a key ends the run of pauses: the next animation keeps its own time.
+  last_deadline_ = Clock::time_point{};
   if (scan_code_pending_) {
     scan_code_pending_ = false;
     CheckBreak();

@@ -10,15 +10,16 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <bitset>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "console_stops.h"
 #include "cp437.h"
+#include "frame_writer.h"
 #include "pc_keys.h"
 #include "signals.h"
 
@@ -82,6 +83,67 @@ chtype BoxPieceChar(BoxPiece piece) {
   return ' ';
 }
 
+// A control string as it goes to the terminal: without the padding delays ("$<5>") that
+// terminfo notes for slow terminals of old, which would otherwise show as text.
+std::string WithoutPadding(const char* control) {
+  std::string text;
+  for (const char* at = control; *at != '\0'; ++at) {
+    if (at[0] == '$' && at[1] == '<') {
+      const char* end = std::strchr(at, '>');
+      if (end != nullptr) {
+        at = end;
+        continue;
+      }
+    }
+    text += *at;
+  }
+  return text;
+}
+
+// A control string that takes parameters, filled in; nothing where the terminal lacks it.
+std::function<std::string(int)> OneParameter(const char* name) {
+  const char* control = Capability(name);
+  if (control == nullptr) return {};
+  return [control](int value) { return WithoutPadding(tiparm(control, value)); };
+}
+
+std::string Plain(const char* name) {
+  const char* control = Capability(name);
+  return control ? WithoutPadding(control) : "";
+}
+
+TerminalControls ControlsOfTerminal(bool utf8) {
+  TerminalControls controls;
+  const char* address = Capability("cup");
+  controls.move_to = [address](int row, int column) {
+    return WithoutPadding(tiparm(address, row, column));
+  };
+  controls.to_column = OneParameter("hpa");
+  controls.to_row = OneParameter("vpa");
+  // Erased cells take the current background only where the terminal says so.
+  if (tigetflag("bce") > 0) controls.erase_characters = OneParameter("ech");
+  controls.foreground = OneParameter("setaf");
+  controls.background = OneParameter("setab");
+  controls.default_colours = Plain("op");
+  controls.reset = Plain("sgr0");
+  controls.bold = Plain("bold");
+  controls.blink = Plain("blink");
+  controls.underline = Plain("smul");
+  controls.reverse = Plain("rev");
+  controls.enter_line_drawing = Plain("smacs");
+  controls.exit_line_drawing = Plain("rmacs");
+  for (int piece = 1; piece < static_cast<int>(controls.line_drawing.size()); ++piece) {
+    const chtype glyph = BoxPieceChar(static_cast<BoxPiece>(piece));
+    // Without a line-drawing set curses falls back to plain characters; those are ours too.
+    if (glyph & A_ALTCHARSET)
+      controls.line_drawing[static_cast<std::size_t>(piece)] =
+          static_cast<char>(glyph & A_CHARTEXT);
+  }
+  controls.utf8 = utf8;
+  controls.last_column_wraps_late = tigetflag("xenl") > 0;
+  return controls;
+}
+
 timespec ToTimespec(Clock::time_point t) {
   const auto since = t.time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
@@ -103,10 +165,12 @@ struct CursesTerminal::Private {
   bool utf8 = false;
   bool alternate_screen = false;
   ColourDepth depth = ColourDepth::kMonochrome;
-  std::bitset<256> pair_ready;
   std::unordered_map<int, std::uint8_t> scan_codes;  // curses key code -> PC scan code
   TextScreen shown;                                  // the model as last shown, for redraws
   bool have_shown = false;
+  std::unique_ptr<FrameWriter> writer;  // what turns the terminal's screen into the model's
+  bool needs_clear = false;             // the terminal's screen is not what the writer thinks
+  bool notice_shown = false;            // the terminal is too small and says so
 };
 
 CursesTerminal::CursesTerminal(std::unique_ptr<Private> p) : p_(std::move(p)) {}
@@ -182,9 +246,15 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
     }
   }
 
+  // Curses clears the screen once; from then on frames are written by our own writer, so
+  // that each goes out in one write with no more than it needs.
+  refresh();
+  p->writer = std::make_unique<FrameWriter>(ControlsOfTerminal(p->utf8), p->depth);
+  p->writer->Cleared(LINES, COLS);
+
   // What a crash handler writes to hand the terminal back without curses.
   std::string restore;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"})
+  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"})
     if (const char* value = Capability(name)) restore += value;
   signals::SetCrashRestore(STDOUT_FILENO, restore, original_modes);
   signals::InstallHandlers();
@@ -194,6 +264,8 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
 void CursesTerminal::Restore() {
   if (!p_->active) return;
   p_->active = false;
+  // Curses does not know the colours our frames left set.
+  WriteOut(Plain("sgr0") + Plain("op"));
   endwin();
   std::fflush(stdout);
   signals::ClearCrashRestore();
@@ -222,50 +294,44 @@ void CursesTerminal::Show(const TextScreen& screen) {
   Draw();
 }
 
+// Back from a stop, curses has cleared the screen; ours is drawn again whole.
+void CursesTerminal::RedrawIfContinued() {
+  if (!signals::TakeContinued()) return;
+  p_->needs_clear = true;
+  Draw();
+}
+
+void CursesTerminal::WriteOut(const std::string& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal has gone; nothing more can be shown
+    written += static_cast<std::size_t>(n);
+  }
+}
+
 void CursesTerminal::Draw() {
   if (!p_->active || !p_->have_shown) return;
-  const TextScreen& screen = p_->shown;
+  std::string out;
+  const std::string clear = Plain("sgr0") + Plain("op") + Plain("clear");
   if (COLS < kNeededColumns || LINES < kNeededRows) {
-    erase();
-    mvaddnstr(0, 0, "tipview needs at least 53x21", COLS);
-    refresh();
-    return;
-  }
-  const int rows = std::min(LINES, TextScreen::kRows);
-  const int shown_columns = std::min(COLS, TextScreen::kColumns);
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= shown_columns; ++column) {
-      const std::uint8_t ch = screen.CharAt(column, row);
-      const CellStyle style = StyleForAttribute(screen.AttributeAt(column, row), p_->depth);
-      if (style.pair > 0 && !p_->pair_ready[style.pair]) {
-        init_pair(static_cast<short>(style.pair), static_cast<short>(style.foreground),
-                  static_cast<short>(style.background));
-        p_->pair_ready[style.pair] = true;
-      }
-      attr_t attributes = A_NORMAL;
-      if (style.bold) attributes |= A_BOLD;
-      if (style.blink) attributes |= A_BLINK;
-      if (style.underline) attributes |= A_UNDERLINE;
-      if (style.reverse) attributes |= A_REVERSE;
-      if (p_->utf8) {
-        const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(ch)), L'\0'};
-        cchar_t cell;
-        setcchar(&cell, glyph, attributes, static_cast<short>(style.pair), nullptr);
-        mvadd_wch(row - 1, column - 1, &cell);
-      } else {
-        const BoxPiece piece = Cp437BoxPiece(ch);
-        const chtype glyph =
-            piece != BoxPiece::kNone
-                ? BoxPieceChar(piece)
-                : static_cast<chtype>(static_cast<unsigned char>(Cp437ToAscii(ch)));
-        mvaddch(row - 1, column - 1, glyph | attributes | COLOR_PAIR(style.pair));
-      }
+    if (!p_->notice_shown) {
+      out = clear +
+            std::string("tipview needs at least 53x21").substr(0, static_cast<std::size_t>(COLS));
+      p_->notice_shown = true;
+      p_->needs_clear = true;
     }
+  } else {
+    if (p_->needs_clear) {
+      out = clear;
+      p_->writer->Cleared(LINES, COLS);
+      p_->needs_clear = false;
+      p_->notice_shown = false;
+    }
+    p_->writer->Write(p_->shown, out);
   }
-  const int cursor_row = screen.CursorScreenRow() - 1;
-  const int cursor_column = screen.CursorScreenColumn() - 1;
-  if (cursor_row < rows && cursor_column < shown_columns) move(cursor_row, cursor_column);
-  refresh();
+  WriteOut(out);
 }
 
 bool CursesTerminal::TakeBreakRequest() {
@@ -282,8 +348,10 @@ void CursesTerminal::Beep() {
 
 void CursesTerminal::SleepUntil(Clock::time_point deadline) {
   const timespec until = ToTimespec(deadline);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     ThrowIfTerminating();
+    RedrawIfContinued();
+  }
   ThrowIfTerminating();
 }
 
@@ -308,6 +376,9 @@ std::optional<PcKey> CursesTerminal::AfterEscape() {
 std::optional<PcKey> CursesTerminal::TranslateKey(int status, unsigned key) {
   if (status == KEY_CODE_YES) {
     if (key == KEY_RESIZE) {
+      // Curses has resized its own screen; keep it from drawing that over ours.
+      wnoutrefresh(stdscr);
+      p_->needs_clear = true;
       Draw();
       return std::nullopt;
     }
@@ -337,11 +408,12 @@ PcKey CursesTerminal::ReadKey() {
     ~MaskGuard() { sigprocmask(SIG_SETMASK, &mask, nullptr); }
   } guard{open_mask};
   sigset_t wait_mask = open_mask;
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigdelset(&wait_mask, s);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT}) sigdelset(&wait_mask, s);
 
   const int fd = fileno(p_->input);
   for (;;) {
     ThrowIfTerminating();
+    RedrawIfContinued();
     if (signals::BreakRequestPending()) return PcKey{.kind = PcKey::Kind::kInterrupted};
     wint_t key = 0;
     const int status = get_wch(&key);

@@ -41,6 +41,8 @@ class CursesTerminal final : public Terminal {
   struct Private;
   explicit CursesTerminal(std::unique_ptr<Private> p);
   void Draw();
+  void WriteOut(const std::string& bytes);
+  void RedrawIfContinued();
   std::optional<PcKey> TranslateKey(int status, unsigned key);
   // The key that an ESC starts: ESC itself, Alt and a key, or nothing for a sequence that
   // names no PC key.

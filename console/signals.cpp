@@ -13,6 +13,7 @@ namespace {
 constexpr unsigned kBreakBit = 1u << 0;
 constexpr unsigned kTermBit = 1u << 1;
 constexpr unsigned kHupBit = 1u << 2;
+constexpr unsigned kContinuedBit = 1u << 3;
 // Signals that end the process at once, Ctrl-\ among them: the terminal is handed back first.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 
@@ -33,6 +34,7 @@ static_assert(std::atomic<unsigned>::is_always_lock_free);
 void RecordSignal(int signal_number) {
   const unsigned bit = signal_number == SIGINT    ? kBreakBit
                        : signal_number == SIGTERM ? kTermBit
+                       : signal_number == SIGCONT ? kContinuedBit
                                                   : kHupBit;
   g_signal_state.pending.fetch_or(bit);
 }
@@ -62,12 +64,12 @@ void Install(int signal_number, void (*handler)(int), int flags) {
 }  // namespace
 
 void InstallHandlers() {
-  for (const int s : {SIGINT, SIGTERM, SIGHUP}) Install(s, RecordSignal, 0);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) Install(s, RecordSignal, 0);
   for (const int s : kCrashSignals) Install(s, RestoreAfterCrash, SA_RESETHAND);
 }
 
 void RemoveHandlers() {
-  for (const int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) signal(s, SIG_DFL);
   for (const int s : kCrashSignals) signal(s, SIG_DFL);
 }
 
@@ -77,6 +79,10 @@ bool TakeBreakRequest() {
 
 bool BreakRequestPending() {
   return (g_signal_state.pending.load() & kBreakBit) != 0;
+}
+
+bool TakeContinued() {
+  return (g_signal_state.pending.fetch_and(~kContinuedBit) & kContinuedBit) != 0;
 }
 
 int PendingTermination() {
@@ -102,7 +108,7 @@ void ClearCrashRestore() {
 sigset_t WaitSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&set, s);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT}) sigaddset(&set, s);
   return set;
 }
 

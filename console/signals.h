@@ -7,8 +7,8 @@
 
 namespace tipview::signals {
 
-// Installs the handlers: SIGINT, SIGTERM and SIGHUP are only recorded (without SA_RESTART, so
-// a blocking wait returns and the loop can act); a crash signal puts the terminal back with
+// Installs the handlers: SIGINT, SIGTERM, SIGHUP and SIGCONT are only recorded (without SA_RESTART,
+// so a blocking wait returns and the loop can act); a crash signal puts the terminal back with
 // async-signal-safe calls and is raised again.
 void InstallHandlers();
 // Puts the default handlers back.
@@ -17,6 +17,8 @@ void RemoveHandlers();
 // Takes a recorded break request (SIGINT).
 bool TakeBreakRequest();
 bool BreakRequestPending();
+// Takes the record that the process was continued after a stop (Ctrl-Z, then fg).
+bool TakeContinued();
 // The recorded terminating signal (SIGTERM or SIGHUP), or 0.
 int PendingTermination();
 

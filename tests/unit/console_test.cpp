@@ -107,5 +107,16 @@ TEST(Console, PauseStartsAfreshAfterALongGapAndReturnsAtOnceForZero) {
   EXPECT_EQ(terminal.sleeps.size(), 2u);
 }
 
+TEST(Console, AKeyReadStartsTheNextPausesAfreshEvenWhenTheKeyCameAtOnce) {
+  ScriptedTerminal terminal({ScriptedTerminal::Key('x')});
+  Console console(terminal);
+  console.Pause(10);
+  terminal.Advance(std::chrono::milliseconds(12));  // drawing, then a key typed ahead
+  console.GetKey();
+  const auto after_key = terminal.Now();
+  console.Pause(10);
+  EXPECT_EQ(terminal.sleeps.back(), after_key + std::chrono::milliseconds(10));
+}
+
 }  // namespace
 }  // namespace tipview

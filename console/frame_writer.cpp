@@ -1,0 +1,162 @@
+#include "frame_writer.h"
+
+#include <algorithm>
+
+namespace tipview {
+
+namespace {
+
+// A run of blanks at least this long is erased rather than written.
+constexpr int kEraseFrom = 6;
+
+bool SameColours(const CellStyle& a, const CellStyle& b) {
+  return a.default_colours == b.default_colours &&
+         (a.default_colours || (a.foreground == b.foreground && a.background == b.background));
+}
+
+}  // namespace
+
+FrameWriter::FrameWriter(TerminalControls controls, ColourDepth depth)
+    : controls_(std::move(controls)), depth_(depth) {}
+
+void FrameWriter::Cleared(int row_count, int column_count) {
+  rows_ = std::min(row_count, TextScreen::kRows);
+  columns_ = std::min(column_count, TextScreen::kColumns);
+  for (auto& row : shown_) row.fill(Shown{});
+  cursor_row_ = cursor_column_ = 0;
+  style_ = StyleForAttribute(TextScreen::kBlankAttribute, depth_);
+  style_.default_colours = true;
+  style_.bold = style_.blink = style_.underline = style_.reverse = false;
+  style_known_ = true;
+  line_drawing_ = false;
+}
+
+void FrameWriter::MoveTo(int row, int column, std::string& out) {
+  if (row == cursor_row_ && column == cursor_column_) return;
+  std::string best = controls_.move_to(row, column);
+  if (cursor_row_ >= 0 && cursor_column_ >= 0) {
+    std::string relative;
+    bool possible = true;
+    if (row != cursor_row_) {
+      if (controls_.to_row)
+        relative += controls_.to_row(row);
+      else
+        possible = false;
+    }
+    if (column != cursor_column_) {
+      if (column == 0)
+        relative += '\r';
+      else if (controls_.to_column)
+        relative += controls_.to_column(column);
+      else
+        possible = false;
+    }
+    if (possible && relative.size() < best.size()) best = relative;
+  }
+  out += best;
+  cursor_row_ = row;
+  cursor_column_ = column;
+}
+
+void FrameWriter::SetStyle(std::uint8_t attribute, std::string& out) {
+  const CellStyle wanted = StyleForAttribute(attribute, depth_);
+  const bool attributes_off =
+      !style_known_ || (style_.bold && !wanted.bold) || (style_.blink && !wanted.blink) ||
+      (style_.underline && !wanted.underline) || (style_.reverse && !wanted.reverse);
+  if (attributes_off) {
+    out += controls_.reset;
+    style_ = CellStyle{.default_colours = true};
+    line_drawing_ = false;  // the reset ends the line-drawing set as well
+  }
+  if (!SameColours(style_, wanted)) {
+    if (wanted.default_colours) {
+      out += controls_.default_colours;
+    } else {
+      if (style_.default_colours || style_.foreground != wanted.foreground)
+        out += controls_.foreground(wanted.foreground);
+      if (style_.default_colours || style_.background != wanted.background)
+        out += controls_.background(wanted.background);
+    }
+  }
+  if (wanted.bold && !style_.bold) out += controls_.bold;
+  if (wanted.blink && !style_.blink) out += controls_.blink;
+  if (wanted.underline && !style_.underline) out += controls_.underline;
+  if (wanted.reverse && !style_.reverse) out += controls_.reverse;
+  style_ = wanted;
+  style_known_ = true;
+}
+
+void FrameWriter::PutGlyph(std::uint8_t ch, std::string& out) {
+  if (controls_.utf8) {
+    AppendUtf8(out, Cp437ToUnicode(ch));
+    return;
+  }
+  const BoxPiece piece = Cp437BoxPiece(ch);
+  const char line = controls_.line_drawing[static_cast<std::size_t>(piece)];
+  if (piece != BoxPiece::kNone && line != '\0' && !controls_.enter_line_drawing.empty()) {
+    if (!line_drawing_) out += controls_.enter_line_drawing;
+    line_drawing_ = true;
+    out += line;
+    return;
+  }
+  if (line_drawing_) out += controls_.exit_line_drawing;
+  line_drawing_ = false;
+  out += Cp437ToAscii(ch);
+}
+
+void FrameWriter::Write(const TextScreen& screen, std::string& out) {
+  for (int row = 0; row < rows_; ++row) {
+    auto& shown = shown_[static_cast<std::size_t>(row)];
+    for (int column = 0; column < columns_;) {
+      const Shown wanted{screen.CharAt(column + 1, row + 1),
+                         screen.AttributeAt(column + 1, row + 1)};
+      Shown& cell = shown[static_cast<std::size_t>(column)];
+      if (cell == wanted) {
+        ++column;
+        continue;
+      }
+      // A changed run of blanks in one attribute is erased in one control where that pays.
+      int run = 0;
+      const CellStyle wanted_style = StyleForAttribute(wanted.attribute, depth_);
+      // Erasing keeps only the background: not for blanks that show underlined or reversed.
+      if (wanted.ch == ' ' && controls_.erase_characters && !wanted_style.reverse &&
+          !wanted_style.underline) {
+        while (column + run < columns_) {
+          const int at = column + run + 1;
+          if (screen.CharAt(at, row + 1) != ' ' ||
+              screen.AttributeAt(at, row + 1) != wanted.attribute)
+            break;
+          ++run;
+        }
+      }
+      const bool last_cell = row == rows_ - 1 && column == columns_ - 1;
+      // Without the late wrap, writing the bottom-right cell would scroll the screen.
+      if (last_cell && !controls_.last_column_wraps_late && run < kEraseFrom) break;
+      MoveTo(row, column, out);
+      SetStyle(wanted.attribute, out);
+      if (run >= kEraseFrom) {
+        if (line_drawing_) out += controls_.exit_line_drawing;
+        line_drawing_ = false;
+        out += controls_.erase_characters(run);
+        for (int i = 0; i < run; ++i) shown[static_cast<std::size_t>(column + i)] = wanted;
+        column += run;
+        continue;
+      }
+      PutGlyph(wanted.ch, out);
+      cell = wanted;
+      ++column;
+      // Past the last column the terminal's idea of the cursor is not ours to trust.
+      if (column >= columns_)
+        cursor_row_ = cursor_column_ = -1;
+      else
+        cursor_column_ = column;
+    }
+  }
+  if (line_drawing_) out += controls_.exit_line_drawing;
+  line_drawing_ = false;
+  const int cursor_row = screen.CursorScreenRow() - 1;
+  const int cursor_column = screen.CursorScreenColumn() - 1;
+  if (cursor_row < rows_ && cursor_column < columns_) MoveTo(cursor_row, cursor_column, out);
+}
+
+}  // namespace tipview

@@ -1,0 +1,126 @@
+#include "frame_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tipview {
+namespace {
+
+// Controls spelled as xterm spells them, easy to read in expectations.
+TerminalControls XtermControls() {
+  TerminalControls c;
+  c.move_to = [](int row, int column) {
+    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
+  };
+  c.to_column = [](int column) { return "\x1b[" + std::to_string(column + 1) + "G"; };
+  c.to_row = [](int row) { return "\x1b[" + std::to_string(row + 1) + "d"; };
+  c.erase_characters = [](int count) { return "\x1b[" + std::to_string(count) + "X"; };
+  c.foreground = [](int colour) { return "<fg" + std::to_string(colour) + ">"; };
+  c.background = [](int colour) { return "<bg" + std::to_string(colour) + ">"; };
+  c.default_colours = "<op>";
+  c.reset = "<sgr0>";
+  c.bold = "<bold>";
+  c.blink = "<blink>";
+  c.underline = "<ul>";
+  c.reverse = "<rev>";
+  c.enter_line_drawing = "<acs>";
+  c.exit_line_drawing = "</acs>";
+  c.line_drawing[static_cast<std::size_t>(BoxPiece::kTopLeft)] = 'l';
+  c.line_drawing[static_cast<std::size_t>(BoxPiece::kHorizontal)] = 'q';
+  return c;
+}
+
+std::string Frame(FrameWriter& writer, const TextScreen& screen) {
+  std::string out;
+  writer.Write(screen, out);
+  return out;
+}
+
+TEST(FrameWriter, WritesOnlyWhatChangedAndPutsTheCursorBack) {
+  FrameWriter writer(XtermControls(), ColourDepth::kSixteen);
+  writer.Cleared(25, 80);
+  TextScreen screen;
+  EXPECT_EQ(Frame(writer, screen), "");  // a blank screen is what the terminal has
+  screen.MoveCursor(10, 5);
+  screen.WriteText("hi");
+  EXPECT_EQ(Frame(writer, screen), "\x1b[5;10Hhi");  // the cursor already stands after it
+  EXPECT_EQ(Frame(writer, screen), "");
+  screen.MoveCursor(1, 1);
+  EXPECT_EQ(Frame(writer, screen), "\x1b[1d\r");  // shorter than addressing the cell
+}
+
+TEST(FrameWriter, ColoursAreSetOnlyWhenTheyChangeAndBrightnessComesOffWithAReset) {
+  FrameWriter writer(XtermControls(), ColourDepth::kEight);
+  writer.Cleared(25, 80);
+  TextScreen screen;
+  screen.SetForeground(15);  // bright white on blue: bold white with eight colours
+  screen.SetBackground(1);
+  screen.WriteText("ab");
+  screen.SetForeground(7);
+  screen.WriteText("c");
+  screen.MoveCursor(4, 1);
+  EXPECT_EQ(Frame(writer, screen), "<fg7><bg4><bold>ab<sgr0><fg7><bg4>c");
+}
+
+TEST(FrameWriter, RunsOfBlanksAreErasedWhereThatIsShorter) {
+  TextScreen screen;
+  screen.SetBackground(1);
+  screen.SetWindow(3, 2, 12, 3);
+  screen.ClearWindow();
+  screen.SetWindow(1, 1, 80, 25);  // cursor home
+  FrameWriter writer(XtermControls(), ColourDepth::kSixteen);
+  writer.Cleared(25, 80);
+  // Each row in one erase; the cursor does not move with it, so the next row is one down.
+  EXPECT_EQ(Frame(writer, screen), "\x1b[2;3H<fg7><bg4>\x1b[10X\x1b[3d\x1b[10X\x1b[1d\r");
+  TerminalControls without_erase = XtermControls();
+  without_erase.erase_characters = {};
+  FrameWriter plain(without_erase, ColourDepth::kSixteen);
+  plain.Cleared(25, 80);
+  const std::string out = Frame(plain, screen);
+  EXPECT_NE(out.find(std::string(10, ' ')), std::string::npos);
+  EXPECT_EQ(out.find("X"), std::string::npos);
+}
+
+TEST(FrameWriter, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
+  TerminalControls early_wrap = XtermControls();
+  early_wrap.last_column_wraps_late = false;
+  FrameWriter writer(early_wrap, ColourDepth::kSixteen);
+  writer.Cleared(25, 80);
+  TextScreen screen;
+  // Put a character into the bottom-right cell as the frame does: one row up, then a line
+  // inserted above it.
+  screen.SetWindow(79, 24, 80, 25);
+  screen.WriteText("ab");
+  screen.MoveCursor(1, 1);
+  screen.InsertLine();
+  screen.SetWindow(1, 1, 80, 25);
+  ASSERT_EQ(screen.CharAt(80, 25), 'b');
+  const std::string out = Frame(writer, screen);
+  EXPECT_NE(out.find('a'), std::string::npos) << out;
+  EXPECT_EQ(out.find('b'), std::string::npos) << out;
+}
+
+TEST(FrameWriter, WithoutUnicodeBoxesComeFromTheLineDrawingSet) {
+  TerminalControls ascii = XtermControls();
+  ascii.utf8 = false;
+  FrameWriter writer(ascii, ColourDepth::kSixteen);
+  writer.Cleared(25, 80);
+  TextScreen screen;
+  screen.WriteText("\xC9\xCD\xCD\x82");  // top-left, two horizontals, then é
+  screen.MoveCursor(5, 1);
+  EXPECT_EQ(Frame(writer, screen), "<acs>lqq</acs>e");
+}
+
+TEST(FrameWriter, ASmallerTerminalGetsThePartThatFits) {
+  FrameWriter writer(XtermControls(), ColourDepth::kSixteen);
+  writer.Cleared(3, 5);
+  TextScreen screen;
+  screen.MoveCursor(1, 3);
+  screen.WriteText("abcdefgh");
+  screen.MoveCursor(1, 5);
+  EXPECT_EQ(Frame(writer, screen), "\x1b[3dabcde");
+}
+
+}  // namespace
+}  // namespace tipview
