@@ -18,18 +18,6 @@ bool IsLightBackground(int cga_background) {
 
 }  // namespace
 
-int ColourPairsNeeded(ColourDepth depth) {
-  switch (depth) {
-    case ColourDepth::kSixteen:
-      return 16 * 8;
-    case ColourDepth::kEight:
-      return 63;
-    case ColourDepth::kMonochrome:
-      break;
-  }
-  return 0;
-}
-
 CellStyle StyleForAttribute(std::uint8_t attribute, ColourDepth depth) {
   const int cga_foreground = attribute & 0x0F;
   const int cga_background = (attribute >> 4) & 7;
@@ -49,13 +37,10 @@ CellStyle StyleForAttribute(std::uint8_t attribute, ColourDepth depth) {
   style.background = AnsiColour(cga_background);
   if (depth == ColourDepth::kSixteen) {
     style.foreground = AnsiColour(cga_foreground);
-    style.pair = 1 + style.background * 16 + style.foreground;
   } else {
+    // Eight colours show the bright ones as bold.
     style.foreground = AnsiColour(cga_foreground & 7);
     style.bold = (cga_foreground & 8) != 0;
-    // Light grey on black lands on pair 0, the default colours; every other pair is 1-63.
-    style.pair = (style.background * 8 + style.foreground) ^ 7;
-    if (style.pair == 0) style.default_colours = true;
   }
   return style;
 }

@@ -12,15 +12,11 @@ struct CellStyle {
   bool default_colours = false;  // the terminal's own foreground and background
   int foreground = 0;            // ANSI colour number, 0-15 (0-7 with kEight)
   int background = 0;            // ANSI colour number, 0-7
-  int pair = 0;                  // colour pair number; 0 is the terminal's default colours
   bool bold = false;
   bool blink = false;
   bool underline = false;
   bool reverse = false;
 };
-
-// Colour pairs a depth needs: pair numbers run from 1 to this value.
-int ColourPairsNeeded(ColourDepth depth);
 
 // The style of a PC attribute: CGA colours in ANSI order, attribute 7 in the terminal's
 // default colours so light terminals get no black slab, bit 7 as blink.

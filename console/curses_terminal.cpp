@@ -32,25 +32,23 @@ constexpr int kEsc = 27;
 constexpr int kNeededColumns = 53;
 constexpr int kNeededRows = 21;
 
+const char* Capability(const char* name) {
+  char* value = tigetstr(name);
+  return (value == nullptr || value == reinterpret_cast<char*>(-1)) ? nullptr : value;
+}
+
 ColourDepth DetectDepth() {
   const char* no_colour = std::getenv("NO_COLOR");
-  if ((no_colour && *no_colour) || !has_colors()) return ColourDepth::kMonochrome;
-  if (start_color() == ERR) return ColourDepth::kMonochrome;
-  use_default_colors();
-  if (COLORS >= 16 && COLOR_PAIRS > ColourPairsNeeded(ColourDepth::kSixteen))
-    return ColourDepth::kSixteen;
-  if (COLORS >= 8 && COLOR_PAIRS > ColourPairsNeeded(ColourDepth::kEight))
-    return ColourDepth::kEight;
+  if (no_colour && *no_colour) return ColourDepth::kMonochrome;
+  if (!Capability("setaf") || !Capability("setab")) return ColourDepth::kMonochrome;
+  const int colours = tigetnum("colors");
+  if (colours >= 16) return ColourDepth::kSixteen;
+  if (colours >= 8) return ColourDepth::kEight;
   return ColourDepth::kMonochrome;
 }
 
 bool LocaleIsUtf8() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
-const char* Capability(const char* name) {
-  char* value = tigetstr(name);
-  return (value == nullptr || value == reinterpret_cast<char*>(-1)) ? nullptr : value;
 }
 
 chtype BoxPieceChar(BoxPiece piece) {

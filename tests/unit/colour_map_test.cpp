@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <utility>
 
 namespace tipview {
 namespace {
@@ -10,7 +10,6 @@ namespace {
 TEST(ColourMap, SixteenColoursInAnsiOrderWithDefaultsForAttributeSeven) {
   const CellStyle seven = StyleForAttribute(0x07, ColourDepth::kSixteen);
   EXPECT_TRUE(seven.default_colours);
-  EXPECT_EQ(seven.pair, 0);
   const CellStyle text = StyleForAttribute(0x1F, ColourDepth::kSixteen);  // white on blue
   EXPECT_FALSE(text.default_colours);
   EXPECT_EQ(text.foreground, 15);
@@ -23,17 +22,17 @@ TEST(ColourMap, SixteenColoursInAnsiOrderWithDefaultsForAttributeSeven) {
   EXPECT_FALSE(StyleForAttribute(0x00, ColourDepth::kSixteen).default_colours);
 }
 
-TEST(ColourMap, EveryAttributeGetsAPairThatExists) {
-  for (const ColourDepth depth : {ColourDepth::kSixteen, ColourDepth::kEight}) {
-    std::set<std::pair<int, int>> colours_of_pair[256];
+TEST(ColourMap, EveryAttributeGetsColoursTheDepthHas) {
+  for (const auto& [depth, foregrounds] :
+       {std::pair{ColourDepth::kSixteen, 16}, std::pair{ColourDepth::kEight, 8}}) {
     for (int attribute = 0; attribute < 256; ++attribute) {
       const CellStyle style = StyleForAttribute(static_cast<std::uint8_t>(attribute), depth);
-      ASSERT_GE(style.pair, 0);
-      ASSERT_LE(style.pair, ColourPairsNeeded(depth));
-      if (style.pair > 0) colours_of_pair[style.pair].insert({style.foreground, style.background});
+      EXPECT_EQ(style.default_colours, (attribute & 0x7F) == 7) << attribute;
+      ASSERT_GE(style.foreground, 0);
+      ASSERT_LT(style.foreground, foregrounds);
+      ASSERT_GE(style.background, 0);
+      ASSERT_LT(style.background, 8);
     }
-    for (const auto& colours : colours_of_pair)
-      EXPECT_LE(colours.size(), 1u);  // one meaning per pair
   }
 }
 
@@ -42,7 +41,11 @@ TEST(ColourMap, EightColoursShowBrightForegroundsAsBold) {
   EXPECT_TRUE(yellow.bold);
   EXPECT_EQ(yellow.foreground, 3);
   EXPECT_EQ(yellow.background, 4);
-  EXPECT_EQ(StyleForAttribute(0x07, ColourDepth::kEight).pair, 0);
+  // Bright white on black is explicit too: bold light grey on black.
+  const CellStyle white = StyleForAttribute(0x0F, ColourDepth::kEight);
+  EXPECT_FALSE(white.default_colours);
+  EXPECT_TRUE(white.bold);
+  EXPECT_EQ(white.foreground, 7);
 }
 
 TEST(ColourMap, MonochromeAsAMonochromeDisplayShowsIt) {
