@@ -114,11 +114,7 @@ TEST(ViewerInATerminal, CtrlCIsTheBreakRequest) {
 
 TEST(ViewerInATerminal, ATipOfMoreThanSixteenLinesShowsSixteenBesideTheVersion) {
   TempDir dir;
-  // Eight lines of two-letter words: seventeen justified page lines.
-  std::string line;
-  for (int i = 0; line.size() < 78; ++i)
-    line += std::string(1, static_cast<char>('a' + i % 26)) + "b ";
-  line += "zz";
+  const std::string line = LongTipLine();
   WriteFile("tips.ran", Record(std::vector<std::string>(8, line)));
   WriteFile("tipparam", kStandardSettings);
   VtermSession session(Viewer());

@@ -93,10 +93,7 @@ TEST(Flow, ThePageStandsWhereItBelongsInTheSettingsColours) {
 
 TEST(Flow, ATipLongerThanThePageShowsSixteenLinesBesideTheVersion) {
   TempDir dir;
-  std::string line;
-  for (int i = 0; line.size() < 78; ++i)
-    line += std::string(1, static_cast<char>('a' + i % 26)) + "b ";
-  line += "zz";
+  const std::string line = testing::LongTipLine();
   std::vector<std::string> lines(8, line);
   WriteFile("tips.ran", Record(lines));
   WriteFile("tipparam", kSettings);

@@ -58,6 +58,13 @@ std::string Library(const std::vector<std::string>& first_lines) {
   return bytes;
 }
 
+std::string LongTipLine() {
+  std::string line;
+  for (int i = 0; line.size() < 78; ++i)
+    line += std::string(1, static_cast<char>('a' + i % 26)) + "b ";
+  return line + "zz";
+}
+
 std::string RowText(const TextScreen& screen, int row, int first, int last) {
   std::string text;
   for (int column = first; column <= last; ++column)

@@ -30,6 +30,9 @@ std::string Record(const std::vector<std::string>& lines);
 // A library of one record per tip, each tip given by its first line only.
 std::string Library(const std::vector<std::string>& first_lines);
 
+// A tip line of 80 characters in two-letter words: eight of them lay out to 17 page lines.
+std::string LongTipLine();
+
 // The characters of a screen row from column `first` to `last` (inclusive).
 std::string RowText(const TextScreen& screen, int row, int first = 1, int last = 80);
 
