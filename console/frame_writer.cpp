@@ -64,9 +64,11 @@ void FrameWriter::SetStyle(std::uint8_t attribute, std::string& out) {
       !style_known_ || (style_.bold && !wanted.bold) || (style_.blink && !wanted.blink) ||
       (style_.underline && !wanted.underline) || (style_.reverse && !wanted.reverse);
   if (attributes_off) {
+    // Not every terminal's reset ends the line-drawing set; end it first.
+    if (line_drawing_) out += controls_.exit_line_drawing;
     out += controls_.reset;
     style_ = CellStyle{.default_colours = true};
-    line_drawing_ = false;  // the reset ends the line-drawing set as well
+    line_drawing_ = false;
   }
   if (!SameColours(style_, wanted)) {
     if (wanted.default_colours) {
