@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <cerrno>
@@ -62,9 +63,16 @@ VtermSession::VtermSession(const Options& options) {
   cfsetispeed(&modes, B38400);
   cfsetospeed(&modes, B38400);
 
-  const pid_t pid = forkpty(&master_, nullptr, &modes, &size);
-  if (pid < 0) throw std::runtime_error("forkpty failed");
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, &modes, &size) != 0)
+    throw std::runtime_error("openpty failed");
+  // The modes as the program will find them, read before it can change them.
+  tcgetattr(slave, &modes_before_);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(126);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     if (!options.stdin_file.empty()) {
       const int in = open(options.stdin_file.c_str(), O_RDONLY);
@@ -95,7 +103,7 @@ VtermSession::VtermSession(const Options& options) {
     _exit(127);
   }
   pid_ = pid;
-  tcgetattr(master_, &modes_before_);
+  close(slave);
 }
 
 VtermSession::~VtermSession() {
