@@ -28,8 +28,6 @@ class Console {
   // The next character: a key's character, or 0 and then its scan code at the next call.
   // Input that has closed reads as ESC.
   std::uint8_t GetKey();
-  // Shows the model on the terminal now.
-  void Show() { terminal_.Show(screen_); }
   // Hands the terminal back, the model's screen being the one the run leaves.
   void Finish() { terminal_.Finish(screen_); }
 

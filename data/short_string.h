@@ -36,12 +36,6 @@ class ShortString {
     if (at < Capacity) chars_[at] = c;
     length_ = end;
   }
-  void Erase(std::size_t at, std::size_t count) {
-    if (at >= length_) return;
-    if (count > length_ - at) count = length_ - at;
-    for (std::size_t i = at; i + count < length_; ++i) chars_[i] = chars_[i + count];
-    length_ -= count;
-  }
   void PopBack() {
     if (length_ > 0) --length_;
   }
