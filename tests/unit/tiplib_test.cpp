@@ -3,7 +3,10 @@
 #include <sstream>
 
 #include "commands.h"
+#include "sample_library.h"
 #include "test_support.h"
+#include "tip_layout.h"
+#include "tip_page.h"
 #include "tip_source.h"
 
 namespace tipview {
@@ -149,6 +152,19 @@ TEST(Tiplib, InitWritesTheStandardFilesAndNeverOverwrites) {
   Tiplib({"init"});
   EXPECT_EQ(ReadFile("TipParam"), "theirs");
   EXPECT_FALSE(testing::FileExists("tipparam") && ReadFile("tipparam") != "theirs");
+}
+
+TEST(Tiplib, TheSampleLibraryHoldsFortyTipsThatEachFitOnePage) {
+  const ParseResult sample = ParseTipSource(SampleLibrarySource());
+  ASSERT_TRUE(sample.errors.empty());
+  EXPECT_GE(sample.tips.size(), 40u);
+  for (std::size_t i = 0; i < sample.tips.size(); ++i) {
+    TipLines lines;
+    for (std::size_t k = 0; k < sample.tips[i].size(); ++k) lines[k].Assign(sample.tips[i][k]);
+    PageLines page;
+    LayoutTip(lines, page);
+    EXPECT_TRUE(page[kBodyLinesShown - 1].empty()) << "tip " << i + 1 << " needs the version row";
+  }
 }
 
 TEST(Tiplib, UsageHelpAndVersion) {
