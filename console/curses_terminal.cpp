@@ -169,6 +169,8 @@ struct CursesTerminal::Private {
   std::unique_ptr<FrameWriter> writer;  // what turns the terminal's screen into the model's
   bool needs_clear = false;             // the terminal's screen is not what the writer thinks
   bool notice_shown = false;            // the terminal is too small and says so
+  std::string attributes_off;           // all attributes off, the terminal's own colours
+  std::string wipe_screen;              // attributes off, then the screen cleared
 };
 
 CursesTerminal::CursesTerminal(std::unique_ptr<Private> p) : p_(std::move(p)) {}
@@ -247,6 +249,8 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
   // Curses clears the screen once; from then on frames are written by our own writer, so
   // that each goes out in one write with no more than it needs.
   refresh();
+  p->attributes_off = Plain("sgr0") + Plain("op");
+  p->wipe_screen = p->attributes_off + Plain("clear");
   p->writer = std::make_unique<FrameWriter>(ControlsOfTerminal(p->utf8), p->depth);
   p->writer->Cleared(LINES, COLS);
 
@@ -263,7 +267,7 @@ void CursesTerminal::Restore() {
   if (!p_->active) return;
   p_->active = false;
   // Curses does not know the colours our frames left set.
-  WriteOut(Plain("sgr0") + Plain("op"));
+  WriteOut(p_->attributes_off);
   endwin();
   std::fflush(stdout);
   signals::ClearCrashRestore();
@@ -312,7 +316,7 @@ void CursesTerminal::WriteOut(const std::string& bytes) {
 void CursesTerminal::Draw() {
   if (!p_->active || !p_->have_shown) return;
   std::string out;
-  const std::string clear = Plain("sgr0") + Plain("op") + Plain("clear");
+  const std::string& clear = p_->wipe_screen;
   if (COLS < kNeededColumns || LINES < kNeededRows) {
     if (!p_->notice_shown) {
       out = clear +
