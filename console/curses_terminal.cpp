@@ -255,9 +255,8 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Open() {
   p->writer->Cleared(LINES, COLS);
 
   // What a crash handler writes to hand the terminal back without curses.
-  std::string restore;
-  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"})
-    if (const char* value = Capability(name)) restore += value;
+  std::string restore = p->attributes_off;
+  for (const char* name : {"cnorm", "rmkx", "rmcup"}) restore += Plain(name);
   signals::SetCrashRestore(STDOUT_FILENO, restore, original_modes);
   signals::InstallHandlers();
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(p)));

@@ -31,6 +31,15 @@ TerminalControls XtermControls() {
   return c;
 }
 
+// A writer for a freshly cleared terminal of this size.
+FrameWriter ClearedWriter(TerminalControls controls = XtermControls(),
+                          ColourDepth depth = ColourDepth::kSixteen, int rows = 25,
+                          int columns = 80) {
+  FrameWriter writer(std::move(controls), depth);
+  writer.Cleared(rows, columns);
+  return writer;
+}
+
 std::string Frame(FrameWriter& writer, const TextScreen& screen) {
   std::string out;
   writer.Write(screen, out);
@@ -38,8 +47,7 @@ std::string Frame(FrameWriter& writer, const TextScreen& screen) {
 }
 
 TEST(FrameWriter, WritesOnlyWhatChangedAndPutsTheCursorBack) {
-  FrameWriter writer(XtermControls(), ColourDepth::kSixteen);
-  writer.Cleared(25, 80);
+  FrameWriter writer = ClearedWriter();
   TextScreen screen;
   EXPECT_EQ(Frame(writer, screen), "");  // a blank screen is what the terminal has
   screen.MoveCursor(10, 5);
@@ -51,8 +59,7 @@ TEST(FrameWriter, WritesOnlyWhatChangedAndPutsTheCursorBack) {
 }
 
 TEST(FrameWriter, ColoursAreSetOnlyWhenTheyChangeAndBrightnessComesOffWithAReset) {
-  FrameWriter writer(XtermControls(), ColourDepth::kEight);
-  writer.Cleared(25, 80);
+  FrameWriter writer = ClearedWriter(XtermControls(), ColourDepth::kEight);
   TextScreen screen;
   screen.SetForeground(15);  // bright white on blue: bold white with eight colours
   screen.SetBackground(1);
@@ -69,14 +76,12 @@ TEST(FrameWriter, RunsOfBlanksAreErasedWhereThatIsShorter) {
   screen.SetWindow(3, 2, 12, 3);
   screen.ClearWindow();
   screen.SetWindow(1, 1, 80, 25);  // cursor home
-  FrameWriter writer(XtermControls(), ColourDepth::kSixteen);
-  writer.Cleared(25, 80);
+  FrameWriter writer = ClearedWriter();
   // Each row in one erase; the cursor does not move with it, so the next row is one down.
   EXPECT_EQ(Frame(writer, screen), "\x1b[2;3H<fg7><bg4>\x1b[10X\x1b[3d\x1b[10X\x1b[1d\r");
   TerminalControls without_erase = XtermControls();
   without_erase.erase_characters = {};
-  FrameWriter plain(without_erase, ColourDepth::kSixteen);
-  plain.Cleared(25, 80);
+  FrameWriter plain = ClearedWriter(without_erase);
   const std::string out = Frame(plain, screen);
   EXPECT_NE(out.find(std::string(10, ' ')), std::string::npos);
   EXPECT_EQ(out.find("X"), std::string::npos);
@@ -85,8 +90,7 @@ TEST(FrameWriter, RunsOfBlanksAreErasedWhereThatIsShorter) {
 TEST(FrameWriter, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
   TerminalControls early_wrap = XtermControls();
   early_wrap.last_column_wraps_late = false;
-  FrameWriter writer(early_wrap, ColourDepth::kSixteen);
-  writer.Cleared(25, 80);
+  FrameWriter writer = ClearedWriter(early_wrap);
   TextScreen screen;
   // Put a character into the bottom-right cell as the frame does: one row up, then a line
   // inserted above it.
@@ -104,8 +108,7 @@ TEST(FrameWriter, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
 TEST(FrameWriter, WithoutUnicodeBoxesComeFromTheLineDrawingSet) {
   TerminalControls ascii = XtermControls();
   ascii.utf8 = false;
-  FrameWriter writer(ascii, ColourDepth::kSixteen);
-  writer.Cleared(25, 80);
+  FrameWriter writer = ClearedWriter(ascii);
   TextScreen screen;
   screen.WriteText("\xC9\xCD\xCD\x82");  // top-left, two horizontals, then é
   screen.MoveCursor(5, 1);
@@ -113,8 +116,7 @@ TEST(FrameWriter, WithoutUnicodeBoxesComeFromTheLineDrawingSet) {
 }
 
 TEST(FrameWriter, ASmallerTerminalGetsThePartThatFits) {
-  FrameWriter writer(XtermControls(), ColourDepth::kSixteen);
-  writer.Cleared(3, 5);
+  FrameWriter writer = ClearedWriter(XtermControls(), ColourDepth::kSixteen, 3, 5);
   TextScreen screen;
   screen.MoveCursor(1, 3);
   screen.WriteText("abcdefgh");
