@@ -19,7 +19,8 @@ bool ByteReader::Fill() {
     return false;
   }
   for (;;) {
-    const ssize_t n = read(fd_, buffer_.data(), buffer_.size());
+    const std::size_t wanted = left_ < buffer_.size() ? left_ : buffer_.size();
+    const ssize_t n = wanted == 0 ? 0 : read(fd_, buffer_.data(), wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) error_ = ErrorNumberFor(errno);
     if (n <= 0) {
@@ -28,6 +29,7 @@ bool ByteReader::Fill() {
     }
     position_ = 0;
     length_ = static_cast<std::size_t>(n);
+    left_ -= length_;
     return true;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace tipview {
@@ -13,7 +14,8 @@ class ByteReader {
   static constexpr int kEnd = -1;
 
   explicit ByteReader(std::string_view bytes) : memory_(bytes), from_memory_(true) {}
-  explicit ByteReader(int fd) : fd_(fd) {}
+  // Reads the file at most `limit` bytes far; past that the text reads as ended.
+  explicit ByteReader(int fd, std::size_t limit = SIZE_MAX) : fd_(fd), left_(limit) {}
 
   // The next byte without consuming it, or kEnd. A read error is kept for Error().
   int Peek();
@@ -30,6 +32,7 @@ class ByteReader {
   std::array<char, 4096> buffer_{};
   std::size_t position_ = 0;  // in the current buffer (or in memory)
   std::size_t length_ = 0;
+  std::size_t left_ = SIZE_MAX;  // bytes of the file still to be read
   bool ended_ = false;
   int error_ = 0;
 };

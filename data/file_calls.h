@@ -1,23 +1,24 @@
 #pragma once
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
+#include <sys/types.h>
+
+#include <cstddef>
 
 namespace tipview {
 
-// The system calls that write a file into place. Tests hand in failing ones to show that a
-// failed save never harms the file it replaces.
+// The system calls that write a file into place. Tests and the fuzzer hand in failing ones
+// to show that a failed write never harms the file it replaces.
 struct FileCalls {
+  FileCalls();  // the real calls
+
   // Creates and opens a new file from a pattern ending in XXXXXX, as mkstemp does.
-  int (*make_temporary)(char* pattern) = [](char* pattern) {
-    return ::mkostemp(pattern, O_CLOEXEC);
-  };
-  ssize_t (*write)(int fd, const void* bytes, size_t count) = ::write;
-  int (*fsync)(int fd) = ::fsync;
-  int (*close)(int fd) = ::close;
-  int (*rename)(const char* from, const char* to) = ::rename;
+  int (*make_temporary)(char* pattern);
+  ssize_t (*write)(int fd, const void* bytes, std::size_t count);
+  ssize_t (*pwrite)(int fd, const void* bytes, std::size_t count, off_t offset);
+  int (*ftruncate)(int fd, off_t length);
+  int (*fsync)(int fd);
+  int (*close)(int fd);
+  int (*rename)(const char* from, const char* to);
 };
 
 }  // namespace tipview

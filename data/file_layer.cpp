@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,11 @@
 #include "stop_with_error.h"
 
 namespace tipview {
+
+namespace {
+// More links in a row than this is a loop, as the kernel counts.
+constexpr int kMostLinks = 40;
+}  // namespace
 
 int ErrorNumberFor(int errno_value) {
   switch (errno_value) {
@@ -26,6 +32,7 @@ int ErrorNumberFor(int errno_value) {
     case EPERM:
     case EISDIR:
     case ETXTBSY:
+    case EROFS:
       return error_number::kAccessDenied;
     case ENOSPC:
     case EDQUOT:
@@ -35,23 +42,57 @@ int ErrorNumberFor(int errno_value) {
   }
 }
 
-std::optional<std::string> FindFileName(std::string_view name) {
+std::string JoinPath(const std::string& directory, std::string_view name) {
+  if (directory.empty() || directory == ".") return std::string(name);
+  std::string path = directory;
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::optional<std::string> FindFileName(const std::string& directory, std::string_view name) {
   const std::string wanted(name);
   struct stat info;
-  if (lstat(wanted.c_str(), &info) == 0) return wanted;
-  DIR* directory = opendir(".");
-  if (directory == nullptr) return std::nullopt;
+  if (lstat(JoinPath(directory, wanted).c_str(), &info) == 0) return wanted;
+  DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+  if (listing == nullptr) return std::nullopt;
   std::optional<std::string> found;
-  while (const dirent* entry = readdir(directory)) {
+  while (const dirent* entry = readdir(listing)) {
     if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
     if (!found || *found > entry->d_name) found = entry->d_name;
   }
-  closedir(directory);
+  closedir(listing);
   return found;
+}
+
+int ResolveLinks(const std::string& path, std::string& resolved) {
+  resolved = path;
+  for (int hops = 0; hops <= kMostLinks; ++hops) {
+    struct stat info;
+    if (lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+    if (info.st_uid != geteuid() && info.st_uid != 0) return error_number::kAccessDenied;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = readlink(resolved.c_str(), target.data(), target.size());
+    if (length < 0) return ErrorNumberFor(errno);
+    target.resize(static_cast<std::size_t>(length));
+    resolved = target.front() == '/' ? target : JoinPath(DirectoryOf(resolved), target);
+  }
+  return ErrorNumberFor(ELOOP);
 }
 
 DataFile::~DataFile() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+void DataFile::LockShared() {
+  while (flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+  }
 }
 
 int DataFile::Close() {
@@ -60,19 +101,26 @@ int DataFile::Close() {
   return 0;
 }
 
-int DataFile::Open(std::string_view name, Access access, DataFile& file) {
-  const std::optional<std::string> found = FindFileName(name);
-  if (!found) return error_number::kFileNotFound;
+int DataFile::Open(const std::string& directory, std::string_view name, Access access,
+                   DataFile& file, std::string* found) {
   struct stat info;
-  if (stat(found->c_str(), &info) != 0) return ErrorNumberFor(errno);
+  if (!directory.empty() && (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
+    return error_number::kPathNotFound;
+  const std::optional<std::string> entry = FindFileName(directory, name);
+  if (!entry) return error_number::kFileNotFound;
+  if (found) *found = *entry;
+  std::string path;
+  if (const int error = ResolveLinks(JoinPath(directory, *entry), path)) return error;
+  if (stat(path.c_str(), &info) != 0) return ErrorNumberFor(errno);
   if (!S_ISREG(info.st_mode)) return error_number::kAccessDenied;
   // Marked read-only is a matter of the mode bits, so that root is refused as well.
   if (access == Access::kReadWrite && (info.st_mode & 0222) == 0)
     return error_number::kAccessDenied;
   // O_NONBLOCK: should the name have become a FIFO since the stat, the open still returns.
+  // O_NOFOLLOW: nor may it have become a link since the links were checked.
   const int mode = access == Access::kReadWrite ? O_RDWR : O_RDONLY;
-  const int fd = ::open(found->c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return ErrorNumberFor(errno);
+  const int fd = ::open(path.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return ErrorNumberFor(errno == ELOOP ? EACCES : errno);
   DataFile opened(fd);
   if (fstat(fd, &info) != 0) return ErrorNumberFor(errno);
   if (!S_ISREG(info.st_mode)) return error_number::kAccessDenied;

@@ -10,9 +10,20 @@ namespace tipview {
 // The error number of a failed file-system call, from its errno.
 int ErrorNumberFor(int errno_value);
 
-// The name in the current directory that `name` denotes, letter case aside: the exact name
-// when it exists, else the first case-insensitive match in name order, else nothing.
-std::optional<std::string> FindFileName(std::string_view name);
+// `name` in `directory`; the name alone for the current directory (empty or ".").
+std::string JoinPath(const std::string& directory, std::string_view name);
+// The directory part of a path: "." for a plain name.
+std::string DirectoryOf(const std::string& path);
+
+// The entry of `directory` that `name` denotes, letter case aside: the exact name when it
+// exists, else the first case-insensitive match in name order, else nothing.
+std::optional<std::string> FindFileName(const std::string& directory, std::string_view name);
+
+// Follows the symbolic links that lead from `path` to a file, each only when it belongs to
+// the running user or to root, so that nobody can point the program at a file of another
+// user's choosing. Returns 0 and the path reached (which need not exist), or the error
+// number: 5 for a link of someone else's.
+int ResolveLinks(const std::string& path, std::string& resolved);
 
 // An open data file. Closing is explicit so that its result can be tested; a file still
 // open when its handle goes away (a run that has stopped) is closed quietly.
@@ -26,12 +37,17 @@ class DataFile {
   DataFile& operator=(DataFile&&) = delete;
   ~DataFile();
 
-  // Opens `name` (found without regard to case) as a regular file. Returns the error number
-  // on failure: 2 when missing, 5 for anything but a regular file or, with write access, a
-  // file with no write permission bits, whoever runs it. Never blocks on a FIFO or device.
-  static int Open(std::string_view name, Access access, DataFile& file);
+  // Opens `name` in `directory` (found without regard to case) as a regular file, setting
+  // `found` to the name it has there. Returns the error number on failure: 2 when missing,
+  // 5 for anything but a regular file, for a link of someone else's or, with write access,
+  // for a file with no write permission bits, whoever runs it. Never blocks on a FIFO or
+  // a device.
+  static int Open(const std::string& directory, std::string_view name, Access access,
+                  DataFile& file, std::string* found = nullptr);
 
   int fd() const { return fd_; }
+  // Waits for a shared lock, so that no rewrite in place is read half done.
+  void LockShared();
   // Returns 0 or the error number.
   int Close();
 

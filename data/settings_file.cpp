@@ -1,16 +1,13 @@
 #include "settings_file.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <optional>
+#include <string_view>
 
 #include "file_layer.h"
 #include "number_syntax.h"
+#include "safe_write.h"
+#include "short_string.h"
 #include "stop_with_error.h"
 
 namespace tipview {
@@ -30,10 +27,20 @@ constexpr std::uint32_t kAtWrite = 0x00230003;
 constexpr std::uint32_t kAtFlush = 0x00230004;
 constexpr std::uint32_t kAtSaveClose = 0x00230005;
 constexpr std::uint32_t kAtReplace = 0x00230006;
+constexpr std::uint32_t kAtOpenInPlace = 0x00230007;
+constexpr std::uint32_t kAtCutToLength = 0x00230008;
+constexpr std::uint32_t kAtLink = 0x00230009;
 
 constexpr int kCarriageReturn = 13;
 constexpr int kLineFeed = 10;
 constexpr std::size_t kNumberTextLimit = 32;  // bytes of a number's text that count
+
+// The name the settings are written under when no file was found.
+constexpr const char* kSavedFileName = "TipParam";
+
+// A settings file longer than this reads as if it ended here: no file of four numbers is
+// longer, and an endless one must not hold up the start.
+constexpr std::size_t kMostBytesRead = 64 * 1024;
 
 bool IsSeparator(int byte) {
   return byte >= 0 && byte <= 32;
@@ -54,82 +61,8 @@ void CheckRead(const ByteReader& reader, std::uint32_t location) {
   if (reader.Error()) StopWithError(reader.Error(), location);
 }
 
-std::int16_t ReadColour(ByteReader& reader, std::uint32_t location) {
-  bool malformed = false;
-  const std::int32_t value = ReadInteger(reader, malformed);
-  SkipToNextLine(reader);
-  CheckRead(reader, location);
-  if (malformed) StopWithError(error_number::kBadNumber, location);
-  return Low16Bits(value);
-}
-
-// Where the settings go: the file the name denotes, through a symbolic link if it is one.
-struct SaveTarget {
-  std::string path;
-  std::optional<struct stat> existing;
-};
-
-SaveTarget FindSaveTarget() {
-  SaveTarget target{"TipParam", std::nullopt};
-  const std::optional<std::string> found = FindFileName("TipParam");
-  if (!found) return target;
-  target.path = *found;
-  if (char* resolved = realpath(found->c_str(), nullptr)) {
-    target.path = resolved;
-    free(resolved);
-  }
-  struct stat info;
-  if (stat(target.path.c_str(), &info) == 0) target.existing = info;
-  return target;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A failed step of writing a file: its error number (0 for none) and where it failed.
-struct Failure {
-  int number = 0;
-  std::uint32_t location = 0;
-};
-
-// Writes the whole text, flushes it to the disk and closes the file, which is closed on
-// every path.
-Failure WriteAndClose(int fd, std::string_view text, const FileCalls& calls) {
-  Failure failure;
-  std::size_t written = 0;
-  while (written < text.size() && failure.number == 0) {
-    const ssize_t n = calls.write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0)
-      failure = {ErrorNumberFor(errno), kAtWrite};
-    else if (n == 0)
-      failure = {error_number::kDiskFull, kAtWrite};
-    else
-      written += static_cast<std::size_t>(n);
-  }
-  if (failure.number == 0 && calls.fsync(fd) != 0) failure = {ErrorNumberFor(errno), kAtFlush};
-  if (calls.close(fd) != 0 && failure.number == 0) failure = {ErrorNumberFor(errno), kAtSaveClose};
-  return failure;
-}
-
-void RewriteInPlace(const std::string& path, std::string_view text, const FileCalls& calls) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) StopWithError(ErrorNumberFor(errno), kAtCreate);
-  if (const Failure failure = WriteAndClose(fd, text, calls); failure.number != 0)
-    StopWithError(failure.number, failure.location);
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
-
+// Reads one number, passing over blanks and control bytes across line ends. 0 at the end of
+// the text; 0 and `malformed` set when the text there is not a number.
 std::int32_t ReadInteger(ByteReader& reader, bool& malformed) {
   malformed = false;
   while (IsSeparator(reader.Peek())) reader.Advance();
@@ -148,10 +81,47 @@ std::int32_t ReadInteger(ByteReader& reader, bool& malformed) {
   return *value;
 }
 
+// Line 1's number: leading blanks passed over, anything else around the number makes it 0.
 std::int32_t TextToInteger(std::string_view IndexText) {
   while (!IndexText.empty() && IndexText.front() == ' ') IndexText.remove_prefix(1);
   return ParseNumber(IndexText).value_or(0);
 }
+
+std::int16_t ReadColour(ByteReader& reader, std::uint32_t location) {
+  bool malformed = false;
+  const std::int32_t value = ReadInteger(reader, malformed);
+  SkipToNextLine(reader);
+  CheckRead(reader, location);
+  if (malformed) StopWithError(error_number::kBadNumber, location);
+  return Low16Bits(value);
+}
+
+// The location code of each step of a save.
+std::uint32_t SaveLocation(WriteStep step) {
+  switch (step) {
+    case WriteStep::kCheck:
+      return kAtCheck;
+    case WriteStep::kLink:
+      return kAtLink;
+    case WriteStep::kCreate:
+      return kAtCreate;
+    case WriteStep::kOpenInPlace:
+      return kAtOpenInPlace;
+    case WriteStep::kWrite:
+      return kAtWrite;
+    case WriteStep::kCutToLength:
+      return kAtCutToLength;
+    case WriteStep::kFlush:
+      return kAtFlush;
+    case WriteStep::kClose:
+      return kAtSaveClose;
+    case WriteStep::kReplace:
+      return kAtReplace;
+  }
+  return kAtCheck;
+}
+
+}  // namespace
 
 Settings ReadSettings(ByteReader& reader) {
   ShortString<255> IndexText;
@@ -172,11 +142,13 @@ Settings ReadSettings(ByteReader& reader) {
   return settings;
 }
 
-Settings LoadSettings() {
+Settings LoadSettings(const std::string& directory, std::string& found) {
   DataFile file;
-  if (const int error = DataFile::Open("tipparam", DataFile::Access::kRead, file))
+  if (const int error =
+          DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file, &found))
     StopWithError(error, kAtOpen);
-  ByteReader reader(file.fd());
+  file.LockShared();
+  ByteReader reader(file.fd(), kMostBytesRead);
   const Settings settings = ReadSettings(reader);
   if (const int error = file.Close()) StopWithError(error, kAtClose);
   return settings;
@@ -192,41 +164,13 @@ std::string SettingsText(const Settings& settings) {
   return text;
 }
 
-void SaveSettings(const Settings& settings, const FileCalls& calls) {
-  const SaveTarget target = FindSaveTarget();
-  if (target.existing) {
-    if (!S_ISREG(target.existing->st_mode) || (target.existing->st_mode & 0222) == 0)
-      StopWithError(error_number::kAccessDenied, kAtCheck);
-  }
-  const std::string text = SettingsText(settings);
-  std::string temporary = DirectoryOf(target.path) + "/.TipParam.XXXXXX";
-  const int fd = calls.make_temporary(temporary.data());
-  if (fd < 0) {
-    // In a directory that takes no new file, the settings file itself is all there is to
-    // write: rewrite it in place.
-    if (target.existing && (errno == EACCES || errno == EPERM)) {
-      RewriteInPlace(target.path, text, calls);
-      return;
-    }
-    StopWithError(ErrorNumberFor(errno), kAtCreate);
-  }
-  // From here on a failure removes the temporary file; the old settings stay untouched.
-  if (target.existing) {
-    fchmod(fd, target.existing->st_mode & 07777);
-    // Keep the owner when someone else's file is saved (root, say); harmless if refused.
-    [[maybe_unused]] int kept = fchown(fd, target.existing->st_uid, target.existing->st_gid);
-  } else {
-    fchmod(fd, NewFileMode());
-  }
-  if (const Failure failure = WriteAndClose(fd, text, calls); failure.number != 0) {
-    unlink(temporary.c_str());
-    StopWithError(failure.number, failure.location);
-  }
-  if (calls.rename(temporary.c_str(), target.path.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    StopWithError(ErrorNumberFor(error), kAtReplace);
-  }
+void SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,
+                  const FileCalls& calls) {
+  const std::string path = JoinPath(directory, name.empty() ? kSavedFileName : name);
+  const WriteFailure failure =
+      ReplaceFile(path, SettingsText(settings),
+                  ReplaceOptions{.rewrite_in_place = true, .hold_signals = true}, calls);
+  if (failure) StopWithError(failure.number, SaveLocation(failure.step));
 }
 
 }  // namespace tipview

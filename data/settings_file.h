@@ -2,11 +2,9 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "byte_reader.h"
 #include "file_calls.h"
-#include "short_string.h"
 #include "tip_types.h"
 
 namespace tipview {
@@ -18,24 +16,23 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// Reads one number, passing over blanks and control bytes across line ends. 0 at the end of
-// the text; 0 and `malformed` set when the text there is not a number.
-std::int32_t ReadInteger(ByteReader& reader, bool& malformed);
-// Line 1's number: leading blanks passed over, anything else around the number makes it 0.
-std::int32_t TextToInteger(std::string_view IndexText);
+// The settings file's name as the program looks for it, letter case aside.
+inline constexpr const char* kSettingsFileName = "tipparam";
 
 // Reads the four lines. Stops the run with 106 for a colour that is not a number, or with
 // the error number of a failed read.
 Settings ReadSettings(ByteReader& reader);
-// Reads "tipparam" from the current directory.
-Settings LoadSettings();
+// Reads "tipparam" from `directory` (the current one when empty), found without regard to
+// case; `found` is set to the name it has there, which the save writes again.
+Settings LoadSettings(const std::string& directory, std::string& found);
 
 // The file's text: each value in decimal, each line ended by CR LF.
 std::string SettingsText(const Settings& settings);
-// Writes "TipParam" (under the name the file already has, letter case aside). The text goes
-// to a temporary file beside it that replaces the old file only once wholly written, so a
-// failure leaves the old settings as they were; only where the directory takes no new file
-// is the file rewritten in place. A read-only file is refused with 5.
-void SaveSettings(const Settings& settings, const FileCalls& calls = {});
+// Writes the settings as the file `name` in `directory`: the file that was read, whatever
+// other letter cases stand beside it ("TipParam" when none was found). A failure at any
+// step stops the run and leaves the old settings as they were; a read-only file is
+// refused with 5.
+void SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,
+                  const FileCalls& calls = {});
 
 }  // namespace tipview

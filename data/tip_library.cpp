@@ -67,7 +67,8 @@ void DecodeTipRecord(std::span<const std::uint8_t, kTipRecordBytes> record, TipL
 void FetchTip(TipLibraryState& library, bool RandomMode, std::int16_t& TipIndex,
               TipLines& tip_lines) {
   DataFile file;
-  if (const int error = DataFile::Open(library.TipFileName, DataFile::Access::kReadWrite, file))
+  if (const int error = DataFile::Open(library.directory, library.TipFileName,
+                                       DataFile::Access::kReadWrite, file))
     StopWithError(error, kAtOpen);
   struct stat info;
   if (fstat(file.fd(), &info) != 0) StopWithError(ErrorNumberFor(errno), kAtLength);

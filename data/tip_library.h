@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "short_string.h"
@@ -13,6 +14,7 @@ namespace tipview {
 // What the tip fetch keeps across pages.
 struct TipLibraryState {
   ShortString<20> TipFileName;
+  std::string directory;  // where the library is looked up; the current one when empty
   std::uint32_t RandomSeed = 0;
   std::array<std::uint8_t, kTipRecordBytes> RecordBuffer{};
 };

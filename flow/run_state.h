@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "explode_frame.h"
 #include "settings_file.h"
@@ -13,16 +14,16 @@ namespace tipview {
 
 // Everything the run keeps from start-up to the end of the process.
 struct RunState {
-  std::uint8_t RandomMode = 0;  // set: a random tip on every page, no settings written
-  std::int16_t TipIndex = 0;    // zero-based number of the next tip
-  ColourSet colours;
-  TipLibraryState library;  // TipFileName, RandomSeed and the record buffer
+  bool RandomMode = false;    // set: a random tip on every page, no settings written
+  Settings settings;          // TipIndex and the ColourSet as loaded; TipIndex moves on per page
+  std::string directory;      // where the data files are; the current one when empty
+  std::string settings_file;  // the settings file's name as found, written back at the end
+  TipLibraryState library;    // TipFileName, RandomSeed and the record buffer
   TipLines tip_lines;
   PageLines page_lines;
   FrameChars frame_chars;
   std::unique_ptr<TextScreen::Cells> ScreenSave;  // the screen as it was at start-up
   std::uint8_t StartRow = 1;                      // the cursor's row at start-up, 1-25
-  std::uint8_t last_key = 0;
 };
 
 }  // namespace tipview

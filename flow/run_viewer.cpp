@@ -17,38 +17,42 @@ constexpr std::uint8_t kEsc = 27;
 
 }  // namespace
 
-void StartUp(RunState& state, Console& console, std::span<const char* const> arguments) {
-  state.StartRow = static_cast<std::uint8_t>(console.Screen().CursorRow());
-  state.ScreenSave.reset(new (std::nothrow) TextScreen::Cells);
-  if (!state.ScreenSave) StopWithError(error_number::kNoMemory, kAtScreenSave);
+void LoadRunSettings(RunState& state, std::span<const char* const> arguments) {
   SeedRandom(state.library.RandomSeed);
   state.library.TipFileName.Assign("tips.ran");
+  state.library.directory = state.directory;
+  state.settings = LoadSettings(state.directory, state.settings_file);
+  state.RandomMode = RandomModeFor(arguments);
+}
+
+void StartUp(RunState& state, Console& console, std::span<const char* const> arguments) {
+  state.StartRow = static_cast<std::uint8_t>(console.CursorRow());
+  state.ScreenSave.reset(new (std::nothrow) TextScreen::Cells);
+  if (!state.ScreenSave) StopWithError(error_number::kNoMemory, kAtScreenSave);
   *state.ScreenSave = console.Screen().ScreenCells();
-  const Settings settings = LoadSettings();
-  state.TipIndex = settings.TipIndex;
-  state.colours = settings.colours;
-  state.RandomMode = RandomModeFor(arguments) ? 1 : 0;
+  LoadRunSettings(state, arguments);
 }
 
 void EndRun(RunState& state, Console& console, const FileCalls& calls) {
-  TextScreen& screen = console.Screen();
-  screen.ScreenCells() = *state.ScreenSave;
-  screen.SetWindow(1, 1, TextScreen::kColumns, TextScreen::kRows);
-  screen.MoveCursor(1, state.StartRow);
-  screen.SetBackground(0);
-  screen.ClearToLineEnd();
+  console.PutCells(*state.ScreenSave);
+  console.SetWindow(1, 1, TextScreen::kColumns, TextScreen::kRows);
+  console.MoveCursor(1, state.StartRow);
+  console.SetBackground(0);
+  console.ClearToLineEnd();
   console.Finish();
-  if (state.RandomMode == 0) SaveSettings(Settings{state.TipIndex, state.colours}, calls);
+  if (!state.RandomMode) SaveSettings(state.settings, state.directory, state.settings_file, calls);
 }
 
 int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const FileCalls& calls) {
+  terminal.RequireSize(kPageColumns, kPageRows, kTooSmallNotice);
   Console console(terminal);
   RunState state;
   StartUp(state, console, arguments);
+  std::uint8_t last_key = 0;
   do {
-    DrawTipPage(state, console);
-    state.last_key = console.GetKey();
-  } while (state.last_key != kEsc);
+    DrawPage(NextPage(state), state.settings.colours, state.frame_chars, console);
+    last_key = console.GetKey();
+  } while (last_key != kEsc);
   EndRun(state, console, calls);
   return 0;
 }

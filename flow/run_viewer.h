@@ -9,7 +9,10 @@
 
 namespace tipview {
 
-// Start-up: the screen saved, the random draw seeded, the settings read, the mode set.
+// The part of start-up that needs no screen: the random draw seeded, the settings read, the
+// mode set from the command line.
+void LoadRunSettings(RunState& state, std::span<const char* const> arguments);
+// Start-up: the start row and the screen saved, then the settings and the mode.
 void StartUp(RunState& state, Console& console, std::span<const char* const> arguments);
 // The end after ESC: the screen put back with the start row cleared, the terminal handed
 // back and, in sequential mode, the settings written.

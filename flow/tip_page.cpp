@@ -1,5 +1,6 @@
 #include "tip_page.h"
 
+#include "cp437.h"
 #include "explode_frame.h"
 #include "tip_layout.h"
 #include "tip_library.h"
@@ -9,7 +10,8 @@ namespace tipview {
 namespace {
 
 // Where the page stands on the 80x25 screen.
-constexpr std::int16_t kFrameLeft = 10, kFrameTop = 2, kFrameRight = 53, kFrameBottom = 21;
+constexpr std::int16_t kFrameLeft = 10, kFrameTop = 2, kFrameRight = kPageColumns,
+                       kFrameBottom = kPageRows;
 constexpr std::int16_t kDoubleBorder = 2;
 // The text window: the frame's inside less its leftmost column.
 constexpr std::uint8_t kTextLeft = 12, kTextTop = 3, kTextRight = 52, kTextBottom = 20;
@@ -19,36 +21,63 @@ std::uint8_t Low8Bits(std::int16_t colour) {
   return static_cast<std::uint8_t>(colour & 0xFF);
 }
 
+std::string_view WithoutTrailingSpaces(std::string_view text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
 }  // namespace
 
-void DrawTipPage(RunState& state, Console& console) {
-  FetchTip(state.library, state.RandomMode != 0, state.TipIndex, state.tip_lines);
-  TextScreen& screen = console.Screen();
-  screen.SetBackground(Low8Bits(state.colours.BackColour));
-  screen.SetForeground(Low8Bits(state.colours.TextColour));
-  ExplodeFrame(console, state.frame_chars, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom,
-               kDoubleBorder);
-  screen.SetWindow(kTextLeft, kTextTop, kTextRight, kTextBottom);
-  screen.MoveCursor(1, 1);
+PageText NextPage(RunState& state) {
+  FetchTip(state.library, state.RandomMode, state.settings.TipIndex, state.tip_lines);
+  LayoutTip(state.tip_lines, state.page_lines);
+  PageText page;
+  page.banner = std::string(kBanner) + std::to_string(state.settings.TipIndex);
+  for (std::size_t k = 0; k < kBodyLinesShown; ++k) page.body[k] = state.page_lines[k];
+  page.version_line = std::string(kVersionLabel) + std::string(kVersion);
+  return page;
+}
 
-  screen.SetForeground(Low8Bits(state.colours.HighColour));
-  console.WriteText(kBanner);
-  console.WriteNumber(state.TipIndex);
+void DrawPage(const PageText& page, const ColourSet& colours, FrameChars& frame_chars,
+              Console& console) {
+  console.SetBackground(Low8Bits(colours.BackColour));
+  console.SetForeground(Low8Bits(colours.TextColour));
+  ExplodeFrame(console, frame_chars, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom,
+               kDoubleBorder);
+  console.SetWindow(kTextLeft, kTextTop, kTextRight, kTextBottom);
+  console.MoveCursor(1, 1);
+
+  console.SetForeground(Low8Bits(colours.HighColour));
+  console.WriteText(page.banner);
   console.WriteLineEnd();
 
-  screen.SetForeground(Low8Bits(state.colours.TextColour));
-  LayoutTip(state.tip_lines, state.page_lines);
-  for (std::size_t k = 0; k < kBodyLinesShown; ++k) {
-    console.WriteText(state.page_lines[k]);
+  console.SetForeground(Low8Bits(colours.TextColour));
+  for (const std::string_view line : page.body) {
+    console.WriteText(line);
     console.WriteLineEnd();
   }
 
-  screen.SetForeground(Low8Bits(state.colours.HighColour));
-  screen.MoveCursor(1, kVersionRow);
-  console.WriteText(kVersionLabel);
-  console.WriteText(kVersion);
+  console.SetForeground(Low8Bits(colours.HighColour));
+  console.MoveCursor(1, kVersionRow);
+  console.WriteText(page.version_line);
   console.WriteLineEnd();
-  console.WriteText(kPrompt);
+  console.WriteText(page.prompt);
+}
+
+std::string PlainPageText(const PageText& page, bool utf8) {
+  std::size_t shown = page.body.size();
+  while (shown > 0 && page.body[shown - 1].empty()) --shown;
+  std::string text;
+  // Each line becomes glyphs on its own, so that every byte of the tip, control codes
+  // included, is shown as a character and only the line ends are controls.
+  auto add = [&](std::string_view line) {
+    text += utf8 ? Cp437ToUtf8(line) : Cp437ToPlainAscii(line);
+    text += '\n';
+  };
+  add(page.banner);
+  for (std::size_t k = 0; k < shown; ++k) add(WithoutTrailingSpaces(page.body[k]));
+  add(page.version_line);
+  return text;
 }
 
 }  // namespace tipview

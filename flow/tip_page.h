@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "console.h"
 #include "run_state.h"
 
@@ -12,9 +16,31 @@ inline constexpr std::string_view kVersion = "1.4";
 inline constexpr std::string_view kPrompt = "ESC to exit, any other key for more...";
 // Page lines 1 to 16 are shown; the version line stands over the sixteenth.
 inline constexpr std::size_t kBodyLinesShown = 16;
+// What a terminal too small for the frame shows instead.
+inline constexpr std::string_view kTooSmallNotice = "tipview needs at least 53x21";
+// The smallest terminal that shows the whole frame: its right column and bottom row.
+inline constexpr int kPageColumns = 53;
+inline constexpr int kPageRows = 21;
 
-// Fetches the next tip and draws its page: the frame, the banner with the tip's number, the
-// laid-out tip, the version line and the prompt.
-void DrawTipPage(RunState& state, Console& console);
+// One tip page as it reads, part by part, top to bottom.
+struct PageText {
+  std::string banner;                                  // the banner and the tip's number
+  std::array<std::string_view, kBodyLinesShown> body;  // page lines 1 to 16
+  std::string version_line;
+  std::string_view prompt = kPrompt;
+};
+
+// Fetches the next tip, lays it out and composes its page. The body refers to the state's
+// page lines.
+PageText NextPage(RunState& state);
+
+// Draws a page on the console in the page's colours: the frame, the banner, the body, the
+// version line and the prompt, the cursor left after the prompt.
+void DrawPage(const PageText& page, const ColourSet& colours, FrameChars& frame_chars,
+              Console& console);
+
+// The page as plain text lines, for output that is no terminal: the banner, the body
+// without its empty last lines and trailing blanks, the version line; UTF-8 or plain ASCII.
+std::string PlainPageText(const PageText& page, bool utf8);
 
 }  // namespace tipview

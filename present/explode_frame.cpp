@@ -16,9 +16,8 @@ void Put(Console& console, std::uint16_t ch) {
 }
 
 void DrawBorder(Console& console, const FrameChars& chars, int width, int height) {
-  TextScreen& screen = console.Screen();
   auto move = [&](int column, int row) {
-    screen.MoveCursor(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
+    console.MoveCursor(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));
   };
   for (int row = 1; row <= height - 2; ++row) {
     move(1, row);
@@ -36,7 +35,7 @@ void DrawBorder(Console& console, const FrameChars& chars, int width, int height
   move(width, height - 1);
   Put(console, chars.bottom_right);
   move(1, 1);
-  screen.InsertLine();
+  console.InsertLine();
   move(1, 1);
   Put(console, chars.top_left);
   for (int i = 0; i < width - 2; ++i) Put(console, chars.horizontal);
@@ -50,7 +49,6 @@ void ExplodeFrame(Console& console, FrameChars& frame_chars, std::int16_t x1, st
   if (x1 < 1 || x2 - x1 < 2 || x2 > TextScreen::kColumns || y1 < 1 || y2 - y1 < 2 ||
       y2 > TextScreen::kRows)
     return;
-  TextScreen& screen = console.Screen();
   // The midpoints, halves rounded away from zero.
   int cx1 = (x1 + x2 + 1) / 2;
   int cy1 = (y1 + y2 + 1) / 2;
@@ -63,9 +61,9 @@ void ExplodeFrame(Console& console, FrameChars& frame_chars, std::int16_t x1, st
     if (cx2 < x2) cx2 += 2;
     if (cx2 > x2) cx2 = x2;
     if (cy2 < y2) cy2 += 1;
-    screen.SetWindow(static_cast<std::uint8_t>(cx1), static_cast<std::uint8_t>(cy1),
-                     static_cast<std::uint8_t>(cx2), static_cast<std::uint8_t>(cy2));
-    screen.ClearWindow();
+    console.SetWindow(static_cast<std::uint8_t>(cx1), static_cast<std::uint8_t>(cy1),
+                      static_cast<std::uint8_t>(cx2), static_cast<std::uint8_t>(cy2));
+    console.ClearWindow();
     console.Pause(kStepMilliseconds);
     if (cx1 == x1 && cx2 == x2 && cy1 == y1 && cy2 == y2) break;
   }

@@ -1,8 +1,6 @@
 #include "commands.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +12,9 @@
 #include <span>
 
 #include "cp437.h"
+#include "file_layer.h"
 #include "library_file.h"
+#include "safe_write.h"
 #include "sample_library.h"
 #include "tip_layout.h"
 #include "tip_library.h"
@@ -119,8 +119,8 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   if (!parsed.errors.empty()) return tiplib_exit::kBadInput;
   std::string bytes;
   for (const SourceTip& tip : parsed.tips) bytes += EncodeTipRecord(tip);
-  if (const std::string failure = WriteFileAtomically(output, bytes); !failure.empty()) {
-    err << "tiplib: " << output << ": " << failure << "\n";
+  if (const WriteFailure failure = ReplaceFile(output, bytes)) {
+    err << "tiplib: " << output << ": " << DescribeFailure(failure) << "\n";
     return tiplib_exit::kBadInput;
   }
   if (parsed.skipped > 0) err << "tiplib: skipped " << parsed.skipped << " tips that do not fit\n";
@@ -226,29 +226,6 @@ int Extract(const std::string&, const Library& library, std::ostream& out) {
   return tiplib_exit::kDone;
 }
 
-// Whether `directory` holds `name`, letter case aside.
-bool HoldsFile(const std::string& directory, const char* name) {
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return false;
-  bool found = false;
-  while (const dirent* entry = readdir(dir))
-    if (strcasecmp(entry->d_name, name) == 0) found = true;
-  closedir(dir);
-  return found;
-}
-
-// Writes a new file that must not exist: a temporary file linked into place, so that a
-// file appearing meanwhile is never overwritten and a failure leaves nothing half written.
-std::string CreateNewFile(const std::string& path, const std::string& bytes) {
-  const std::string temporary = path + ".new";
-  if (const std::string failure = WriteFileAtomically(temporary, bytes); !failure.empty())
-    return failure;
-  const int linked = link(temporary.c_str(), path.c_str());
-  const int error = errno;
-  unlink(temporary.c_str());
-  return linked == 0 ? std::string{} : std::strerror(error);
-}
-
 int Init(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.size() > 1) {
     err << "usage: tiplib init [DIR]\n";
@@ -263,12 +240,13 @@ int Init(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   int status = tiplib_exit::kDone;
   auto create = [&](const char* name, const std::string& bytes) {
     const std::string path = directory + "/" + name;
-    if (HoldsFile(directory, name)) {
+    if (FindFileName(directory, name)) {
       out << "tiplib: " << path << " exists; left as it is\n";
       return;
     }
-    if (const std::string failure = CreateNewFile(path, bytes); !failure.empty()) {
-      err << "tiplib: " << path << ": " << failure << "\n";
+    if (const WriteFailure failure =
+            ReplaceFile(path, bytes, ReplaceOptions{.only_if_absent = true})) {
+      err << "tiplib: " << path << ": " << DescribeFailure(failure) << "\n";
       status = tiplib_exit::kBadInput;
       return;
     }

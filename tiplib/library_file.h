@@ -11,10 +11,6 @@ namespace tipview {
 // The 648-byte record of a tip: eight length bytes, each followed by 80 character bytes.
 std::string EncodeTipRecord(const SourceTip& tip);
 
-// Writes the library to a temporary file beside `path` and renames it into place, so that a
-// failure leaves any old library as it was. Returns an empty string or what went wrong.
-std::string WriteFileAtomically(const std::string& path, const std::string& bytes);
-
 // The bytes of a file, or an error text in `error`.
 std::string ReadWholeFile(const std::string& path, std::string& error);
 

@@ -4,7 +4,6 @@
 
 #include "cp437.h"
 #include "tip_types.h"
-#include "unicode_cp437.h"
 
 namespace tipview {
 
@@ -15,29 +14,6 @@ struct RawLine {
   std::string_view text;  // UTF-8, without its line end
   std::size_t number;
 };
-
-// Decodes one UTF-8 character at `at`, advancing it; nothing for an invalid sequence.
-std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  int length = lead < 0x80         ? 1
-               : (lead >> 5) == 6  ? 2
-               : (lead >> 4) == 14 ? 3
-               : (lead >> 3) == 30 ? 4
-                                   : 0;
-  if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-  char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + static_cast<std::size_t>(i)]);
-    if ((next >> 6) != 2) return std::nullopt;
-    code_point = (code_point << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code_point < kSmallest[length] || code_point > 0x10FFFF ||
-      (code_point >= 0xD800 && code_point <= 0xDFFF))
-    return std::nullopt;
-  at += static_cast<std::size_t>(length);
-  return code_point;
-}
 
 std::vector<RawLine> SplitLines(std::string_view text) {
   std::vector<RawLine> lines;

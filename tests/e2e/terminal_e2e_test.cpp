@@ -49,7 +49,8 @@ TEST(TerminalWaysOut, EveryWayOutHandsTheTerminalBack) {
       {"SIGHUP", [](VtermSession& s) { s.Signal(SIGHUP); }, false, SIGHUP, kStandardSettings},
       {"SIGSEGV from outside", [](VtermSession& s) { s.Signal(SIGSEGV); }, false, SIGSEGV,
        kStandardSettings},
-      {"Ctrl-\\", [](VtermSession& s) { s.Send("\x1c"); }, false, SIGQUIT, kStandardSettings},
+      {"SIGQUIT from outside", [](VtermSession& s) { s.Signal(SIGQUIT); }, false, SIGQUIT,
+       kStandardSettings},
       {"SIGTERM during the animation",
        [](VtermSession& s) {
          s.Send("x");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "console_stops.h"
 #include "scripted_terminal.h"
 #include "test_support.h"
@@ -24,10 +26,15 @@ TEST(Console, KeyWithoutCharacterArrivesAsZeroThenScanCodeWithoutWaiting) {
   EXPECT_EQ(console.GetKey(), 13);
 }
 
-TEST(Console, ClosedInputReadsAsEsc) {
+TEST(Console, ClosedInputEndsTheRunAsAHangup) {
   ScriptedTerminal terminal;
   Console console(terminal);
-  EXPECT_EQ(console.GetKey(), 27);
+  try {
+    console.GetKey();
+    FAIL() << "closed input must end the run";
+  } catch (const TerminalSignal& ended) {
+    EXPECT_EQ(ended.signal, SIGHUP);
+  }
 }
 
 TEST(Console, GetKeyShowsTheScreenBeforeWaiting) {
@@ -44,7 +51,7 @@ TEST(Console, BreakIsActedOnAtTextOutput) {
   Console console(terminal);
   console.WriteText("one");
   terminal.RequestBreak();
-  console.Screen().SetWindow(1, 1, 80, 25);  // cell operations do not act on it; cursor home
+  console.SetWindow(1, 1, 80, 25);  // cell operations do not act on it; cursor home
   EXPECT_THROW(console.WriteText("two"), BreakRequest);
   EXPECT_EQ(terminal.discarded, 2);  // pending keys dropped
   // "^C" and a line end at the cursor, which followed "two".

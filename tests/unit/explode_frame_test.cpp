@@ -25,11 +25,11 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
 
 // The screen before the frame: '#' everywhere in attribute 7.
 void FillBackground(Console& console) {
-  console.Screen().WriteText(std::string(80 * 24, '#'));
-  console.Screen().WriteText(std::string(79, '#'));
-  console.Screen().MoveCursor(1, 1);
-  console.Screen().SetForeground(15);
-  console.Screen().SetBackground(1);
+  console.WriteText(std::string(80 * 24, '#'));
+  console.WriteText(std::string(79, '#'));
+  console.MoveCursor(1, 1);
+  console.SetForeground(15);
+  console.SetBackground(1);
 }
 
 // The rectangle of cells cleared in the frame's colours: what one animation step showed.
@@ -144,8 +144,8 @@ TEST(ExplodeFrame, ASecondCallAnimatesAgainOverTheOldPage) {
   FillBackground(console);
   FrameChars chars;
   ExplodeFrame(console, chars, 10, 2, 53, 21, 2);
-  console.Screen().SetWindow(12, 3, 52, 20);
-  console.Screen().WriteText("old page text");
+  console.SetWindow(12, 3, 52, 20);
+  console.WriteText("old page text");
   const std::size_t first = terminal.frames.size();
   ExplodeFrame(console, chars, 10, 2, 53, 21, 2);
   ASSERT_EQ(terminal.frames.size(), first + 11);

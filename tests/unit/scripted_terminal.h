@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "terminal.h"
@@ -29,6 +30,11 @@ class ScriptedTerminal : public Terminal {
   explicit ScriptedTerminal(std::vector<Step> script = {})
       : script_(script.begin(), script.end()) {}
 
+  void RequireSize(int columns, int rows, std::string_view notice) override {
+    required_columns = columns;
+    required_rows = rows;
+    too_small_notice = notice;
+  }
   void Show(const TextScreen& screen) override { frames.push_back({now_, screen}); }
   PcKey ReadKey() override {
     ++key_reads;
@@ -71,6 +77,8 @@ class ScriptedTerminal : public Terminal {
   int discarded = 0;
   bool finished = false;
   TextScreen final;
+  int required_columns = 0, required_rows = 0;
+  std::string too_small_notice;
 
  private:
   std::deque<Step> script_;

@@ -32,6 +32,21 @@ Settings S(int index, int text, int high, int back) {
                             static_cast<std::int16_t>(back)}};
 }
 
+Settings Load() {
+  std::string found;
+  return LoadSettings("", found);
+}
+
+// The settings file's name in the current directory as the viewer finds it.
+std::string Found() {
+  std::string found;
+  try {
+    LoadSettings("", found);
+  } catch (const RunStopped&) {
+  }
+  return found;
+}
+
 TEST(SettingsFile, ReadsTheFourLinesAsTheFormatDefinesThem) {
   const ReadCase cases[] = {
       {"standard", "3\r\n15\r\n14\r\n1\r\n", S(3, 15, 14, 1)},
@@ -108,20 +123,20 @@ TEST(SettingsFile, NumberSyntax) {
 TEST(SettingsFile, LoadFindsTheFileUnderAnyLetterCase) {
   TempDir dir;
   WriteFile("TIPPARAM", "4\r\n1\r\n2\r\n3\r\n");
-  EXPECT_EQ(LoadSettings(), S(4, 1, 2, 3));
+  EXPECT_EQ(Load(), S(4, 1, 2, 3));
 }
 
 TEST(SettingsFile, LoadFailures) {
   TempDir dir;
   try {
-    LoadSettings();
+    Load();
     FAIL() << "a missing file must stop the run";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.number, 2);
   }
   ASSERT_EQ(mkfifo("tipparam", 0644), 0);  // never opened for a blocking read
   try {
-    LoadSettings();
+    Load();
     FAIL() << "a FIFO must be refused";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.number, 5);
@@ -132,7 +147,7 @@ TEST(SettingsFile, SaveWritesDecimalLinesWithCrLfUnderTheExistingName) {
   TempDir dir;
   WriteFile("tipparam", "old");
   chmod("tipparam", 0640);
-  SaveSettings(S(-3, 15, 14, 1));
+  SaveSettings(S(-3, 15, 14, 1), "", Found());
   EXPECT_EQ(ReadFile("tipparam"), "-3\r\n15\r\n14\r\n1\r\n");
   EXPECT_FALSE(testing::FileExists("TipParam"));  // no second file beside it
   struct stat info;
@@ -149,7 +164,7 @@ TEST(SettingsFile, SaveRefusesAReadOnlyFileWhoeverRunsIt) {
   WriteFile("TipParam", "1\r\n2\r\n3\r\n4\r\n");
   chmod("TipParam", 0444);
   try {
-    SaveSettings(S(9, 9, 9, 9));
+    SaveSettings(S(9, 9, 9, 9), "", Found());
     FAIL() << "a read-only file must be refused";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.number, 5);
@@ -204,7 +219,7 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
     TempDir dir;
     WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
     try {
-      SaveSettings(S(5, 6, 7, 8), c.calls);
+      SaveSettings(S(5, 6, 7, 8), "", Found(), c.calls);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const RunStopped& stop) {
       EXPECT_EQ(stop.number, c.error) << c.name;
@@ -224,12 +239,12 @@ TEST(SettingsFile, ADirectoryThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
     errno = EACCES;
     return -1;
   };
-  SaveSettings(S(5, 6, 7, 8), no_new_files);
+  SaveSettings(S(5, 6, 7, 8), "", Found(), no_new_files);
   EXPECT_EQ(ReadFile("tipparam"), "5\r\n6\r\n7\r\n8\r\n");
   // With no file to rewrite, the refusal stands.
   std::filesystem::remove("tipparam");
   try {
-    SaveSettings(S(5, 6, 7, 8), no_new_files);
+    SaveSettings(S(5, 6, 7, 8), "", Found(), no_new_files);
     FAIL() << "nothing could be written";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.number, 5);
@@ -239,7 +254,7 @@ TEST(SettingsFile, ADirectoryThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
 TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {
   {
     TempDir dir;
-    SaveSettings(S(1, 2, 3, 4));
+    SaveSettings(S(1, 2, 3, 4), "", Found());
     EXPECT_EQ(ReadFile("TipParam"), "1\r\n2\r\n3\r\n4\r\n");
   }
   {
@@ -247,7 +262,7 @@ TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {
     std::filesystem::create_directory("real");
     WriteFile("real/settings", "0\r\n0\r\n0\r\n0\r\n");
     std::filesystem::create_symlink("real/settings", "tipparam");
-    SaveSettings(S(1, 2, 3, 4));
+    SaveSettings(S(1, 2, 3, 4), "", Found());
     EXPECT_TRUE(std::filesystem::is_symlink("tipparam"));
     EXPECT_EQ(ReadFile("real/settings"), "1\r\n2\r\n3\r\n4\r\n");
   }

@@ -14,8 +14,19 @@ constexpr unsigned kBreakBit = 1u << 0;
 constexpr unsigned kTermBit = 1u << 1;
 constexpr unsigned kHupBit = 1u << 2;
 constexpr unsigned kContinuedBit = 1u << 3;
-// Signals that end the process at once, Ctrl-\ among them: the terminal is handed back first.
+constexpr unsigned kResizedBit = 1u << 4;
+// The signals the run acts on; their handlers only record them.
+constexpr int kRecordedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGCONT, SIGWINCH};
+// Signals that end the process at once: the terminal is handed back first. (Ctrl-\ is a
+// key while the viewer runs, but a SIGQUIT can still be sent.)
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+
+sigset_t RecordedSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : kRecordedSignals) sigaddset(&set, s);
+  return set;
+}
 
 // The program's only global: what the signal handlers record, and what the crash handler
 // needs to hand the terminal back. Handlers touch nothing else.
@@ -32,10 +43,11 @@ SignalState g_signal_state;
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 void RecordSignal(int signal_number) {
-  const unsigned bit = signal_number == SIGINT    ? kBreakBit
-                       : signal_number == SIGTERM ? kTermBit
-                       : signal_number == SIGCONT ? kContinuedBit
-                                                  : kHupBit;
+  const unsigned bit = signal_number == SIGINT     ? kBreakBit
+                       : signal_number == SIGTERM  ? kTermBit
+                       : signal_number == SIGCONT  ? kContinuedBit
+                       : signal_number == SIGWINCH ? kResizedBit
+                                                   : kHupBit;
   g_signal_state.pending.fetch_or(bit);
 }
 
@@ -53,10 +65,7 @@ void RestoreAfterCrash(int signal_number) {
 void Install(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action = {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGHUP);
+  action.sa_mask = RecordedSet();
   action.sa_flags = flags;
   sigaction(signal_number, &action, nullptr);
 }
@@ -64,12 +73,12 @@ void Install(int signal_number, void (*handler)(int), int flags) {
 }  // namespace
 
 void InstallHandlers() {
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) Install(s, RecordSignal, 0);
+  for (const int s : kRecordedSignals) Install(s, RecordSignal, 0);
   for (const int s : kCrashSignals) Install(s, RestoreAfterCrash, SA_RESETHAND);
 }
 
 void RemoveHandlers() {
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGCONT}) signal(s, SIG_DFL);
+  for (const int s : kRecordedSignals) signal(s, SIG_DFL);
   for (const int s : kCrashSignals) signal(s, SIG_DFL);
 }
 
@@ -79,6 +88,10 @@ bool TakeBreakRequest() {
 
 bool BreakRequestPending() {
   return (g_signal_state.pending.load() & kBreakBit) != 0;
+}
+
+bool TakeResized() {
+  return (g_signal_state.pending.fetch_and(~kResizedBit) & kResizedBit) != 0;
 }
 
 bool TakeContinued() {
@@ -105,11 +118,15 @@ void ClearCrashRestore() {
   g_signal_state.crash_restore_set.store(false);
 }
 
-sigset_t WaitSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT}) sigaddset(&set, s);
-  return set;
+WaitGate::WaitGate() {
+  const sigset_t recorded = RecordedSet();
+  sigprocmask(SIG_BLOCK, &recorded, &open_mask_);
+  wait_mask_ = open_mask_;
+  for (const int s : kRecordedSignals) sigdelset(&wait_mask_, s);
+}
+
+WaitGate::~WaitGate() {
+  sigprocmask(SIG_SETMASK, &open_mask_, nullptr);
 }
 
 }  // namespace tipview::signals

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,17 @@ enum class BoxPiece {
 char32_t Cp437ToUnicode(std::uint8_t byte);
 char Cp437ToAscii(std::uint8_t byte);
 BoxPiece Cp437BoxPiece(std::uint8_t byte);
+// The code page 437 byte for a Unicode character, if it has one. Control characters have
+// none: written to the screen they would not show as themselves.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
+
 void AppendUtf8(std::string& out, char32_t code_point);
+// How many bytes the UTF-8 character led by `lead` takes: 1 to 4, or 0 for a byte that
+// cannot lead one.
+int Utf8Length(std::uint8_t lead);
+// Decodes the UTF-8 character at `at`, advancing past it; nothing for an invalid or cut-off
+// sequence (over-long forms, surrogates and values past U+10FFFF included).
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at);
 std::string Cp437ToUtf8(std::string_view bytes);
 std::string Cp437ToPlainAscii(std::string_view bytes);
 

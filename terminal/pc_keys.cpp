@@ -20,6 +20,7 @@ constexpr std::array kScanCodeKeys = {
     ScanCodeKey{"kich1", 82},
     ScanCodeKey{"kdch1", 83},
     ScanCodeKey{"kb2", 76},
+    ScanCodeKey{"kbeg", 76},
     ScanCodeKey{"kcbt", 15},
     // The keypad's corners, where the terminal tells them apart from Home, End and the pages.
     ScanCodeKey{"ka1", 71},
@@ -89,6 +90,12 @@ constexpr std::array kScanCodeKeys = {
     ScanCodeKey{"kDN5", 145},
 };
 
+constexpr NormalModeKey kNormalModeKeys[] = {
+    {"\033[A", "kcuu1"},  {"\033[B", "kcud1"}, {"\033[C", "kcuf1"}, {"\033[D", "kcub1"},
+    {"\033[H", "khome"},  {"\033[F", "kend"},  {"\033OA", "kcuu1"}, {"\033OB", "kcud1"},
+    {"\033OC", "kcuf1"},  {"\033OD", "kcub1"}, {"\033OH", "khome"}, {"\033OF", "kend"},
+    {"\033[1~", "khome"}, {"\033[4~", "kend"}, {"\033[E", "kb2"},   {"\033OE", "kb2"}};
+
 // Scan codes of the letter keys, in the order of the alphabet.
 constexpr std::uint8_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                                49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
@@ -97,6 +104,16 @@ constexpr std::uint8_t kLetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 2
 
 std::span<const ScanCodeKey> ScanCodeKeys() {
   return kScanCodeKeys;
+}
+
+std::span<const NormalModeKey> NormalModeKeys() {
+  return kNormalModeKeys;
+}
+
+std::optional<std::uint8_t> ScanCodeOf(std::string_view capability) {
+  for (const ScanCodeKey& key : kScanCodeKeys)
+    if (capability == key.capability) return key.scan_code;
+  return std::nullopt;
 }
 
 std::optional<std::uint8_t> AltKeyScanCode(char key) {

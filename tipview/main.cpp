@@ -1,9 +1,6 @@
-#include <langinfo.h>
-
 #include <clocale>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <span>
 
 #include "console_stops.h"
@@ -11,6 +8,7 @@
 #include "plain_page.h"
 #include "run_viewer.h"
 #include "stop_with_error.h"
+#include "terminal_controls.h"
 
 int main(int argc, char** argv) {
   using namespace tipview;
@@ -20,10 +18,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open();
   // Every way out hands the terminal back before anything is printed.
   try {
-    if (!terminal) {
-      const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-      return RunPlainPage(arguments, stdout, utf8);
-    }
+    if (!terminal) return RunPlainPage(arguments, stdout, LocaleIsUtf8());
     return RunViewer(arguments, *terminal);
   } catch (const RunStopped& stop) {
     if (terminal) terminal->Restore();
@@ -34,8 +29,9 @@ int main(int argc, char** argv) {
     std::fputs("^C\r\n", stdout);
     return 255;
   } catch (const TerminalSignal& ended) {
+    // Restoring put the default handlers back, so the signal now ends the process as it
+    // would have without us.
     if (terminal) terminal->Restore();
-    std::signal(ended.signal, SIG_DFL);
     std::raise(ended.signal);
     return 128 + ended.signal;
   }

@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include <csignal>
+
 #include "console_stops.h"
 
 namespace tipview {
@@ -65,7 +67,8 @@ std::uint8_t Console::GetKey() {
     key = terminal_.ReadKey();
     CheckBreak();
   } while (key.kind == PcKey::Kind::kInterrupted);
-  if (key.kind == PcKey::Kind::kEndOfInput) return kEsc;
+  // Nobody is left to answer: the run ends as when the terminal hangs up, saving nothing.
+  if (key.kind == PcKey::Kind::kEndOfInput) throw TerminalSignal(SIGHUP);
   if (key.character == 0) {
     scan_code_pending_ = true;
     pending_scan_code_ = key.scan_code;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 
 #include "text_screen.h"
 
@@ -25,6 +26,8 @@ class Terminal {
  public:
   virtual ~Terminal() = default;
 
+  // The smallest size that shows what is drawn, and what to say instead on a smaller one.
+  virtual void RequireSize(int columns, int rows, std::string_view notice) = 0;
   // Shows the screen as the model holds it, in one refresh.
   virtual void Show(const TextScreen& screen) = 0;
   // Waits for the next key. Returns kEndOfInput when the key source has closed for good and

@@ -1,5 +1,7 @@
 #include "cp437.h"
 
+#include <unordered_map>
+
 namespace tipview {
 
 namespace {
@@ -108,6 +110,44 @@ BoxPiece Cp437BoxPiece(std::uint8_t byte) {
     default:
       return BoxPiece::kNone;
   }
+}
+
+std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point) {
+  if (code_point >= 0x20 && code_point < 0x7F) return static_cast<std::uint8_t>(code_point);
+  static const std::unordered_map<char32_t, std::uint8_t> kBytes = [] {
+    std::unordered_map<char32_t, std::uint8_t> bytes;
+    // Byte 0 shows as a blank but is no character of its own, so it is left out.
+    for (int byte = 1; byte < 256; ++byte)
+      if (byte < 0x20 || byte >= 0x7F)
+        bytes.emplace(Cp437ToUnicode(static_cast<std::uint8_t>(byte)),
+                      static_cast<std::uint8_t>(byte));
+    return bytes;
+  }();
+  const auto found = kBytes.find(code_point);
+  if (found == kBytes.end()) return std::nullopt;
+  return found->second;
+}
+
+int Utf8Length(std::uint8_t lead) {
+  return lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+}
+
+std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<std::uint8_t>(text[at]);
+  const int length = Utf8Length(lead);
+  if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
+  char32_t code_point = length == 1 ? lead : lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    const auto next = static_cast<std::uint8_t>(text[at + static_cast<std::size_t>(i)]);
+    if ((next >> 6) != 2) return std::nullopt;
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code_point < kSmallest[length] || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF))
+    return std::nullopt;
+  at += static_cast<std::size_t>(length);
+  return code_point;
 }
 
 void AppendUtf8(std::string& out, char32_t code_point) {

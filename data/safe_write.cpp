@@ -1,0 +1,196 @@
+#include "safe_write.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "file_layer.h"
+#include "stop_with_error.h"
+
+namespace tipview {
+
+FileCalls::FileCalls()
+    : make_temporary([](char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); }),
+      write(::write),
+      pwrite(::pwrite),
+      ftruncate(::ftruncate),
+      fsync(::fsync),
+      close(::close),
+      rename(::rename) {}
+
+namespace {
+
+WriteFailure Failed(int errno_value, WriteStep step) {
+  return {ErrorNumberFor(errno_value), step, errno_value};
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+sigset_t HeldSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+  return set;
+}
+
+}  // namespace
+
+FileReplacement::~FileReplacement() {
+  Abandon();
+}
+
+void FileReplacement::Abandon() {
+  if (fd_ >= 0) calls_.close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+  if (holding_signals_) sigprocmask(SIG_SETMASK, &held_mask_, nullptr);
+  holding_signals_ = false;
+}
+
+WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOptions& options) {
+  options_ = options;
+  if (options.hold_signals) {
+    const sigset_t held = HeldSignals();
+    sigprocmask(SIG_BLOCK, &held, &held_mask_);
+    holding_signals_ = true;
+  }
+  if (const int error = ResolveLinks(path, target_)) return {error, WriteStep::kLink, EACCES};
+  struct stat existing;
+  const bool exists = stat(target_.c_str(), &existing) == 0;
+  if (exists && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0))
+    return {error_number::kAccessDenied, WriteStep::kCheck, EACCES};
+  if (exists && options.only_if_absent) return Failed(EEXIST, WriteStep::kCheck);
+
+  temporary_ = JoinPath(DirectoryOf(target_), ".tipview.XXXXXX");
+  fd_ = calls_.make_temporary(temporary_.data());
+  if (fd_ < 0) {
+    const int error = errno;
+    temporary_.clear();
+    // In a directory that takes no new file, the file itself is all there is to write.
+    if (exists && options.rewrite_in_place && (error == EACCES || error == EPERM)) {
+      fd_ = ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+      if (fd_ < 0) return Failed(errno, WriteStep::kOpenInPlace);
+      in_place_ = true;
+      return {};
+    }
+    return Failed(error, WriteStep::kCreate);
+  }
+  if (exists) {
+    fchmod(fd_, existing.st_mode & 07777);
+    // Keep the owner when someone else's file is saved (root, say); harmless if refused.
+    [[maybe_unused]] const int kept = fchown(fd_, existing.st_uid, existing.st_gid);
+  } else {
+    fchmod(fd_, NewFileMode());
+  }
+  return {};
+}
+
+WriteFailure FileReplacement::WriteAll(std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = in_place_ ? calls_.pwrite(fd_, bytes.data() + written, bytes.size() - written,
+                                                static_cast<off_t>(written))
+                                : calls_.write(fd_, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Failed(errno, WriteStep::kWrite);
+    if (n == 0) return {error_number::kDiskFull, WriteStep::kWrite, ENOSPC};
+    written += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+WriteFailure FileReplacement::Write(std::string_view bytes) {
+  // In place, the whole text goes in one positioned write at commit, so that the old
+  // bytes are never cut short before the new ones are there.
+  if (in_place_) {
+    pending_.append(bytes);
+    return {};
+  }
+  WriteFailure failure = WriteAll(bytes);
+  if (failure) Abandon();
+  return failure;
+}
+
+WriteFailure FileReplacement::CommitInPlace() {
+  // Readers take a shared lock, so none sees the file between the write and the cut.
+  while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  if (WriteFailure failure = WriteAll(pending_)) return failure;
+  if (calls_.ftruncate(fd_, static_cast<off_t>(pending_.size())) != 0)
+    return Failed(errno, WriteStep::kCutToLength);
+  if (calls_.fsync(fd_) != 0) return Failed(errno, WriteStep::kFlush);
+  return {};
+}
+
+WriteFailure FileReplacement::Commit() {
+  WriteFailure failure;
+  if (in_place_) {
+    failure = CommitInPlace();
+  } else if (calls_.fsync(fd_) != 0) {
+    failure = Failed(errno, WriteStep::kFlush);
+  }
+  const int fd = std::exchange(fd_, -1);
+  if (calls_.close(fd) != 0 && !failure) failure = Failed(errno, WriteStep::kClose);
+  if (!failure && !in_place_) {
+    // A link where nothing may be overwritten: it fails if a file has appeared meanwhile.
+    const int placed = options_.only_if_absent ? link(temporary_.c_str(), target_.c_str())
+                                               : calls_.rename(temporary_.c_str(), target_.c_str());
+    if (placed != 0)
+      failure = Failed(errno, WriteStep::kReplace);
+    else if (!options_.only_if_absent)
+      temporary_.clear();  // renamed; a linked one is removed below
+  }
+  Abandon();
+  return failure;
+}
+
+std::string DescribeFailure(const WriteFailure& failure) {
+  const char* step = "";
+  switch (failure.step) {
+    case WriteStep::kCheck:
+      step = "";
+      break;
+    case WriteStep::kLink:
+      return "a symbolic link on the way belongs to another user";
+    case WriteStep::kCreate:
+      step = "cannot create a file beside it: ";
+      break;
+    case WriteStep::kOpenInPlace:
+      step = "cannot open it: ";
+      break;
+    case WriteStep::kWrite:
+    case WriteStep::kCutToLength:
+      step = "cannot write: ";
+      break;
+    case WriteStep::kFlush:
+    case WriteStep::kClose:
+      step = "cannot write to the disk: ";
+      break;
+    case WriteStep::kReplace:
+      step = "cannot put it in place: ";
+      break;
+  }
+  if (failure.step == WriteStep::kCheck && failure.errno_value == EACCES)
+    return "not a regular file, or marked read-only";
+  return step + std::string(std::strerror(failure.errno_value));
+}
+
+WriteFailure ReplaceFile(const std::string& path, std::string_view bytes,
+                         const ReplaceOptions& options, const FileCalls& calls) {
+  FileReplacement replacement(calls);
+  if (WriteFailure failure = replacement.Begin(path, options)) return failure;
+  if (WriteFailure failure = replacement.Write(bytes)) return failure;
+  return replacement.Commit();
+}
+
+}  // namespace tipview

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <signal.h>
+
+#include <string>
+#include <string_view>
+
+#include "file_calls.h"
+
+namespace tipview {
+
+// The steps of writing a file into place, each of which can fail.
+enum class WriteStep {
+  kCheck,        // the file there may not be replaced (read-only, not a regular file)
+  kLink,         // a symbolic link on the way belongs to someone else
+  kCreate,       // the temporary file beside it
+  kOpenInPlace,  // the file itself, where the directory takes no new file
+  kWrite,
+  kCutToLength,  // the file rewritten in place, cut to its new length
+  kFlush,
+  kClose,
+  kReplace,  // the rename over the old file
+};
+
+// A failed step: its error number (0: none) and which step it was.
+struct WriteFailure {
+  int number = 0;
+  WriteStep step = WriteStep::kCheck;
+  int errno_value = 0;  // the system's own number, for messages
+  explicit operator bool() const { return number != 0; }
+};
+
+struct ReplaceOptions {
+  // Where the directory takes no new file, rewrite an existing file in place: one
+  // positioned write of the whole text, then cut to length, under an exclusive lock.
+  bool rewrite_in_place = false;
+  // Keep SIGINT, SIGTERM, SIGHUP and SIGQUIT waiting until the file is in place, so that
+  // none leaves a temporary file or half a file behind; they act once it is done.
+  bool hold_signals = false;
+  // Put the new file in place only where no file stands yet: never over one, even one
+  // that appears meanwhile (EEXIST).
+  bool only_if_absent = false;
+};
+
+// Replaces the file at `path` with new contents, streamed in pieces: they go to a temporary
+// file beside it that is renamed over the old file only once whole and on the disk, so a
+// failure at any step leaves the old file byte for byte. An existing file keeps its mode
+// and owner; a symbolic link is followed to the file it names (when the link belongs to
+// the running user or to root) and stays a link. An existing file with no write permission
+// bits is refused with 5, whoever runs it. A replacement not committed removes its
+// temporary file.
+class FileReplacement {
+ public:
+  FileReplacement(const FileCalls& calls = {}) : calls_(calls) {}
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  WriteFailure Begin(const std::string& path, const ReplaceOptions& options = {});
+  WriteFailure Write(std::string_view bytes);
+  WriteFailure Commit();
+
+ private:
+  WriteFailure WriteAll(std::string_view bytes);
+  WriteFailure CommitInPlace();
+  void Abandon();
+
+  FileCalls calls_;
+  ReplaceOptions options_;
+  std::string target_;     // the file replaced, links resolved
+  std::string temporary_;  // empty once renamed or removed
+  std::string pending_;    // what an in-place rewrite writes at once on commit
+  int fd_ = -1;
+  bool in_place_ = false;
+  bool holding_signals_ = false;
+  sigset_t held_mask_{};
+};
+
+// What went wrong, in words: the step and the system's message.
+std::string DescribeFailure(const WriteFailure& failure);
+
+// The whole of `bytes` as the file at `path`, as above.
+WriteFailure ReplaceFile(const std::string& path, std::string_view bytes,
+                         const ReplaceOptions& options = {}, const FileCalls& calls = {});
+
+}  // namespace tipview

@@ -1,0 +1,145 @@
+#include "key_decoder.h"
+
+#include "cp437.h"
+#include "pc_keys.h"
+
+namespace tipview {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kDelete = 127;
+constexpr std::uint8_t kBackspace = 8;
+constexpr char kUnknownCharacter = '?';
+
+PcKey Character(std::uint8_t character) {
+  return PcKey{.character = character};
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(std::vector<Sequence> sequences, bool utf8)
+    : sequences_(std::move(sequences)), utf8_(utf8) {}
+
+void KeyDecoder::Feed(std::string_view bytes) {
+  if (front_ > 0 && front_ >= held_.size() / 2) {
+    held_.erase(0, front_);
+    front_ = 0;
+  }
+  const std::size_t room = kCapacity - (held_.size() - front_);
+  const std::size_t kept = bytes.size() < room ? bytes.size() : room;
+  held_.append(bytes.data(), kept);
+  dropped_ += bytes.size() - kept;
+}
+
+void KeyDecoder::Clear() {
+  held_.clear();
+  front_ = 0;
+}
+
+KeyDecoder::Status KeyDecoder::Next(bool more_may_follow, PcKey& key) {
+  while (!Empty()) {
+    std::size_t used = 0;
+    const std::string_view held = std::string_view(held_).substr(front_);
+    const Step step = Decode(held, more_may_follow, key, used);
+    if (step == Step::kIncomplete) return Status::kIncomplete;
+    front_ += used;
+    if (step == Step::kKey) return Status::kKey;
+  }
+  return Status::kEmpty;
+}
+
+KeyDecoder::Step KeyDecoder::Decode(std::string_view held, bool more_may_follow, PcKey& key,
+                                    std::size_t& used) const {
+  const auto first = static_cast<std::uint8_t>(held[0]);
+  if (first == kEsc) return AfterEscape(held, more_may_follow, key, used);
+  used = 1;
+  if (first == kDelete) {
+    key = Character(kBackspace);
+    return Step::kKey;
+  }
+  if (first < 0x80 || !utf8_) {
+    key = Character(first < 0x80 ? first : kUnknownCharacter);
+    return Step::kKey;
+  }
+  const int length = Utf8Length(first);
+  if (length > 0 && held.size() < static_cast<std::size_t>(length) && more_may_follow)
+    return Step::kIncomplete;
+  std::size_t at = 0;
+  const std::optional<char32_t> code_point = NextCodePoint(held, at);
+  // A character typed beyond ASCII is its code page 437 byte, where it has one.
+  const std::optional<std::uint8_t> byte = code_point ? UnicodeToCp437(*code_point) : std::nullopt;
+  used = code_point ? at : 1;
+  key = Character(byte && *byte >= 0x80 ? *byte : kUnknownCharacter);
+  return Step::kKey;
+}
+
+KeyDecoder::Step KeyDecoder::AfterEscape(std::string_view held, bool more_may_follow, PcKey& key,
+                                         std::size_t& used) const {
+  // The terminal's own sequences first, the longest that matches; wait while the bytes so
+  // far could still become a longer one.
+  std::size_t matched = 0;
+  bool could_grow = false;
+  for (const Sequence& sequence : sequences_) {
+    const std::string_view bytes = sequence.bytes;
+    if (held.substr(0, bytes.size()) == bytes && bytes.size() > matched) {
+      matched = bytes.size();
+      key = sequence.key;
+    } else if (bytes.size() > held.size() && bytes.substr(0, held.size()) == held) {
+      could_grow = true;
+    }
+  }
+  if (could_grow && more_may_follow) return Step::kIncomplete;
+  if (matched > 0) {
+    used = matched;
+    return Step::kKey;
+  }
+  if (held.size() == 1) {
+    if (more_may_follow) return Step::kIncomplete;
+    used = 1;
+    key = Character(kEsc);
+    return Step::kKey;
+  }
+  const auto next = static_cast<std::uint8_t>(held[1]);
+  // ESC ESC in one burst is two presses of ESC: the first one counts.
+  if (next == kEsc) {
+    used = 1;
+    key = Character(kEsc);
+    return Step::kKey;
+  }
+  if (next == '[') {
+    // A control sequence no key of the table names: parameters up to its final byte.
+    std::size_t end = 2;
+    while (end < held.size() && held[end] >= 0x20 && held[end] <= 0x3F) ++end;
+    if (end == held.size()) {
+      if (more_may_follow) return Step::kIncomplete;
+      used = end;
+      return Step::kSkipped;
+    }
+    const auto final_byte = static_cast<std::uint8_t>(held[end]);
+    used = final_byte >= 0x40 && final_byte <= 0x7E ? end + 1 : end;
+    return Step::kSkipped;
+  }
+  if (next == 'O') {
+    if (held.size() < 3 && more_may_follow) return Step::kIncomplete;
+    used = held.size() < 3 ? 2 : 3;
+    return Step::kSkipped;
+  }
+  // Alt and a key: the PC's scan code for it, where it has one.
+  used = 2;
+  if (next >= 0x80) {
+    const int length = Utf8Length(next);
+    if (utf8_ && length > 1) {
+      if (held.size() < 1 + static_cast<std::size_t>(length) && more_may_follow)
+        return Step::kIncomplete;
+      used = std::min(held.size(), 1 + static_cast<std::size_t>(length));
+    }
+    return Step::kSkipped;
+  }
+  const std::optional<std::uint8_t> scan = AltKeyScanCode(static_cast<char>(next));
+  if (!scan) return Step::kSkipped;
+  key = PcKey{.scan_code = *scan};
+  return Step::kKey;
+}
+
+}  // namespace tipview

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal.h"
+
+namespace tipview {
+
+// Turns the bytes a terminal sends for keys into PC keys, in the order they were typed.
+// Holds what has been read and not yet taken, up to kCapacity bytes. No I/O.
+class KeyDecoder {
+ public:
+  // Typed-ahead keys kept; bytes read past this are dropped, so memory stays bounded
+  // however much is pasted.
+  static constexpr std::size_t kCapacity = 64 * 1024;
+
+  // A byte sequence of the terminal's (from terminfo, say) and the key it stands for.
+  struct Sequence {
+    std::string bytes;
+    PcKey key;
+  };
+  // `utf8`: characters beyond ASCII arrive as UTF-8; otherwise each such byte is one key.
+  KeyDecoder(std::vector<Sequence> sequences, bool utf8);
+
+  // Adds bytes as read from the terminal.
+  void Feed(std::string_view bytes);
+
+  enum class Status { kKey, kIncomplete, kEmpty };
+  // Takes the next key. Bytes that may be the start of a longer key (a lone ESC, part of a
+  // sequence or of a character) give kIncomplete while `more_may_follow`; once nothing more
+  // is coming they are taken for what they are: a lone ESC is ESC. Sequences that name no
+  // PC key are passed over whole.
+  Status Next(bool more_may_follow, PcKey& key);
+
+  // Drops every byte held.
+  void Clear();
+  bool Empty() const { return front_ == held_.size(); }
+  // Bytes dropped because the queue was full.
+  std::size_t Dropped() const { return dropped_; }
+
+ private:
+  enum class Step { kKey, kSkipped, kIncomplete };
+  Step Decode(std::string_view held, bool more_may_follow, PcKey& key, std::size_t& used) const;
+  Step AfterEscape(std::string_view held, bool more_may_follow, PcKey& key,
+                   std::size_t& used) const;
+
+  std::vector<Sequence> sequences_;
+  bool utf8_;
+  std::string held_;
+  std::size_t front_ = 0;  // the first byte not yet taken
+  std::size_t dropped_ = 0;
+};
+
+}  // namespace tipview

@@ -1,0 +1,93 @@
+#include "key_reader.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace tipview {
+
+namespace {
+
+timespec Until(Clock::time_point deadline) {
+  const auto left = deadline - Clock::now();
+  if (left <= Clock::duration::zero()) return timespec{0, 0};
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
+  return timespec{static_cast<time_t>(seconds.count()), static_cast<long>(nanos.count())};
+}
+
+}  // namespace
+
+KeyReader::KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay)
+    : fd_(fd), decoder_(std::move(decoder)), escape_delay_(escape_delay) {}
+
+void KeyReader::ReadAvailable() {
+  char bytes[4096];
+  const ssize_t n = read(fd_, bytes, sizeof bytes);
+  if (n > 0) {
+    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+    last_arrival_ = Clock::now();
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    ended_ = true;  // end of file, or the terminal has hung up (EIO)
+  }
+}
+
+void KeyReader::Pump() {
+  // Bounded, so that a flood of input cannot hold up the drawing.
+  for (int reads = 0; reads < 64 && !ended_; ++reads) {
+    pollfd watch{fd_, POLLIN, 0};
+    if (poll(&watch, 1, 0) <= 0) return;
+    if (watch.revents & POLLIN)
+      ReadAvailable();
+    else
+      ended_ = true;  // POLLHUP, POLLERR or POLLNVAL with nothing left to read
+  }
+}
+
+void KeyReader::Discard() {
+  if (!ended_) tcflush(fd_, TCIFLUSH);
+  decoder_.Clear();
+}
+
+KeyReader::Event KeyReader::Wait(const std::optional<Clock::time_point>& deadline, PcKey* key,
+                                 const sigset_t* wait_mask) {
+  for (;;) {
+    std::optional<Clock::time_point> until = deadline;
+    if (key != nullptr) {
+      const bool more_may_follow = !ended_ && Clock::now() - last_arrival_ < escape_delay_;
+      switch (decoder_.Next(more_may_follow, *key)) {
+        case KeyDecoder::Status::kKey:
+          return Event::kKey;
+        case KeyDecoder::Status::kIncomplete: {
+          const Clock::time_point settled = last_arrival_ + escape_delay_;
+          if (!until || settled < *until) until = settled;
+          break;
+        }
+        case KeyDecoder::Status::kEmpty:
+          if (ended_) return Event::kEndOfInput;
+          break;
+      }
+    }
+    if (deadline && Clock::now() >= *deadline) return Event::kDeadline;
+    timespec timeout{};
+    if (until) timeout = Until(*until);
+    pollfd watch{fd_, POLLIN, 0};
+    // A closed terminal is watched no more; the wait is then only for time and signals.
+    const int ready = ppoll(&watch, ended_ ? 0 : 1, until ? &timeout : nullptr, wait_mask);
+    if (ready < 0) {
+      if (errno == EINTR) return Event::kSignal;
+      ended_ = true;
+      continue;
+    }
+    if (ready == 0) continue;
+    if (watch.revents & POLLIN)
+      ReadAvailable();
+    else
+      ended_ = true;
+  }
+}
+
+}  // namespace tipview

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <signal.h>
+
+#include <optional>
+
+#include "key_decoder.h"
+#include "terminal.h"
+
+namespace tipview {
+
+// Reads the terminal's key bytes into the decoder's queue: at every wait and whenever the
+// driver draws, so the terminal's own input buffer never fills and a Ctrl-C behind any
+// amount of typed-ahead keys reaches the terminal's signal at once.
+class KeyReader {
+ public:
+  // `escape_delay`: how long after an ESC further bytes still belong to it.
+  KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay);
+
+  enum class Event {
+    kKey,         // a key, in the argument
+    kDeadline,    // the deadline has passed
+    kSignal,      // a signal came in; the caller looks at the records
+    kEndOfInput,  // the terminal has closed or hung up, and every key before it is taken
+  };
+  // Waits, with `wait_mask` as the signal mask, until a key is whole (when `key` is given),
+  // the deadline (if any) passes or a signal comes in. Keys keep being read meanwhile.
+  Event Wait(const std::optional<Clock::time_point>& deadline, PcKey* key,
+             const sigset_t* wait_mask);
+  // Reads what has arrived, without waiting.
+  void Pump();
+  // Drops every key typed but not yet taken, the terminal's buffer included.
+  void Discard();
+
+ private:
+  // Reads once from a readable terminal.
+  void ReadAvailable();
+
+  int fd_;
+  KeyDecoder decoder_;
+  Clock::duration escape_delay_;
+  Clock::time_point last_arrival_{};
+  bool ended_ = false;
+};
+
+}  // namespace tipview

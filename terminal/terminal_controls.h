@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "colour_map.h"
+#include "frame_writer.h"
+
+namespace tipview {
+
+// Whether the locale's characters are UTF-8, which tells whether the terminal takes it.
+bool LocaleIsUtf8();
+
+// How many colours the terminal in use can show; none under NO_COLOR.
+ColourDepth DetectDepth();
+
+// The controls of the terminal in use, as the frame writer needs them.
+TerminalControls ControlsOfTerminal(bool utf8);
+
+// The fixed control strings that start and end a run on the terminal in use.
+struct LifecycleControls {
+  std::string attributes_off;  // all attributes off, the terminal's own colours
+  std::string wipe_screen;     // attributes off, then the screen cleared
+  std::string clear_to_end;    // from the cursor to the line's end
+  std::string hand_back;       // what a crash handler writes: attributes off, cursor shown,
+                               // keypad and alternate screen left
+};
+LifecycleControls LifecycleControlsOfTerminal();
+
+}  // namespace tipview

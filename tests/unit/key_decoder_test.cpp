@@ -1,0 +1,100 @@
+#include "key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tipview {
+namespace {
+
+PcKey Char(std::uint8_t c) {
+  return PcKey{.character = c};
+}
+PcKey Scan(std::uint8_t s) {
+  return PcKey{.scan_code = s};
+}
+
+KeyDecoder Decoder(bool utf8 = true) {
+  return KeyDecoder({{"\033OA", Scan(72)}, {"\033[11~", Scan(59)}, {"\033OM", Char(13)}}, utf8);
+}
+
+// Every key the bytes make once nothing more is coming.
+std::vector<PcKey> Keys(KeyDecoder& decoder) {
+  std::vector<PcKey> keys;
+  PcKey key;
+  while (decoder.Next(false, key) == KeyDecoder::Status::kKey) keys.push_back(key);
+  return keys;
+}
+
+TEST(KeyDecoder, BytesBecomeTheKeysAPcKeyboardGives) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<PcKey> keys;
+    bool utf8 = true;
+  };
+  const Case cases[] = {
+      {"printable ASCII and controls as themselves",
+       "a\r\t\x13\x11\x1c",
+       {Char('a'), Char(13), Char(9), Char(19), Char(17), Char(28)}},
+      {"delete is Backspace", "\x7f", {Char(8)}},
+      {"a terminfo sequence", "\033OA", {Scan(72)}},
+      {"the keypad's Enter", "\033OM", {Char(13)}},
+      {"a lone ESC once nothing follows", "\033", {Char(27)}},
+      {"ESC ESC is ESC, twice", "\033\033", {Char(27), Char(27)}},
+      {"ESC ESC before a sequence", "\033\033OA", {Char(27), Scan(72)}},
+      {"Alt and a letter", "\033q", {Scan(16)}},
+      {"Alt and a digit", "\0331", {Scan(120)}},
+      {"Alt with a key the PC has no code for", "\033;x", {Char('x')}},
+      {"an unknown control sequence is passed over whole", "\033[38;5;1mz", {Char('z')}},
+      {"an unknown SS3 key is passed over", "\033OZz", {Char('z')}},
+      {"a character beyond ASCII is its code page 437 byte", "é", {Char(130)}},
+      {"one code page 437 lacks is a question mark", "€", {Char('?')}},
+      {"invalid UTF-8 is a question mark a byte", "\xff\xfe", {Char('?'), Char('?')}},
+      {"without UTF-8 each high byte is a key", "\xe9", {Char('?')}, false},
+      {"keys in a row keep their order",
+       "x\033OAy\033[11~",
+       {Char('x'), Scan(72), Char('y'), Scan(59)}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder = Decoder(c.utf8);
+    decoder.Feed(c.bytes);
+    EXPECT_EQ(Keys(decoder), c.keys) << c.name;
+    EXPECT_TRUE(decoder.Empty()) << c.name;
+  }
+}
+
+TEST(KeyDecoder, TheStartOfALongerKeyWaitsForTheRest) {
+  const std::string starts[] = {"\033", "\033O", "\033[1", "\033[11", "\xc3"};
+  for (const std::string& start : starts) {
+    KeyDecoder decoder = Decoder();
+    decoder.Feed(start);
+    PcKey key;
+    EXPECT_EQ(decoder.Next(true, key), KeyDecoder::Status::kIncomplete) << start;
+  }
+  // The rest arrives in a later read.
+  KeyDecoder decoder = Decoder();
+  decoder.Feed("\033[1");
+  PcKey key;
+  ASSERT_EQ(decoder.Next(true, key), KeyDecoder::Status::kIncomplete);
+  decoder.Feed("1~");
+  ASSERT_EQ(decoder.Next(true, key), KeyDecoder::Status::kKey);
+  EXPECT_EQ(key, Scan(59));
+  EXPECT_EQ(decoder.Next(true, key), KeyDecoder::Status::kEmpty);
+}
+
+TEST(KeyDecoder, HoldsAtMostItsCapacityAndClears) {
+  KeyDecoder decoder = Decoder();
+  decoder.Feed(std::string(KeyDecoder::kCapacity + 100, 'x'));
+  EXPECT_EQ(decoder.Dropped(), 100u);
+  PcKey key;
+  ASSERT_EQ(decoder.Next(false, key), KeyDecoder::Status::kKey);
+  decoder.Feed("yz");  // room for one more after one was taken
+  EXPECT_EQ(decoder.Dropped(), 101u);
+  decoder.Clear();
+  EXPECT_EQ(decoder.Next(false, key), KeyDecoder::Status::kEmpty);
+}
+
+}  // namespace
+}  // namespace tipview
