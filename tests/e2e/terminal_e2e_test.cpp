@@ -51,13 +51,6 @@ TEST(TerminalWaysOut, EveryWayOutHandsTheTerminalBack) {
        kStandardSettings},
       {"SIGQUIT from outside", [](VtermSession& s) { s.Signal(SIGQUIT); }, false, SIGQUIT,
        kStandardSettings},
-      {"SIGTERM during the animation",
-       [](VtermSession& s) {
-         s.Send("x");
-         s.WaitUntil([&] { return s.TextAt(12, 3, 5) != "Orvan"; }, 2000ms);
-         s.Signal(SIGTERM);
-       },
-       false, SIGTERM, kStandardSettings},
   };
   for (const WayOut& way : ways) {
     LibraryDir dir;
@@ -78,9 +71,106 @@ TEST(TerminalWaysOut, EveryWayOutHandsTheTerminalBack) {
     EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow())) << way.name;
     EXPECT_FALSE(session.OnAlternateScreen()) << way.name;
     EXPECT_TRUE(session.CursorVisible()) << way.name;
+    EXPECT_TRUE(session.PenIsDefault()) << way.name << ": colours left set";
     EXPECT_EQ(session.TextAt(1, 1, 12), "shell line 1") << way.name;
     EXPECT_EQ(ReadFile("tipparam"), way.settings) << way.name;
   }
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// A signal during the frame's growth ends the run there: the pause it interrupts is not
+// slept out, and no further step, border or prompt is drawn.
+TEST(TerminalWaysOut, SigtermDuringTheAnimationStopsItAtOnce) {
+  LibraryDir dir;
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  ASSERT_EQ(Occurrences(session.Output(), "╔"), 1u);
+  session.Send("x");
+  // The first step has cleared the banner's row in the middle of the screen.
+  ASSERT_TRUE(session.WaitUntil([&] { return session.TextAt(12, 3, 5) != "Orvan"; }, 2000ms));
+  session.Signal(SIGTERM);
+  const int status = session.WaitExit();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(Occurrences(session.Output(), "╔"), 1u) << "the second frame was finished";
+  EXPECT_EQ(Occurrences(session.Output(), kPrompt), 1u) << "a second prompt was drawn";
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+}
+
+// Where no alternate screen puts the old pen back, the colours are reset by the viewer
+// itself, on the normal way out and on a stop alike.
+TEST(TerminalWaysOut, ColoursAreResetWithoutAnAlternateScreen) {
+  for (const char* way : {"\x1b", "\x03"}) {
+    LibraryDir dir;
+    VtermSession session(Viewer({"-s"}, {{"TERM", "linux"}}));
+    ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+    session.Send(way);
+    session.WaitExit();
+    EXPECT_TRUE(session.PenIsDefault()) << (way[0] == 3 ? "Ctrl-C" : "ESC");
+  }
+}
+
+TEST(TerminalWaysOut, EscInABurstEndsAtTheFirst) {
+  LibraryDir dir;
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  session.Send("\x1b\x1b");  // one read, as over a slow link
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
+}
+
+// A paste the viewer cannot keep up with must not hold a Ctrl-C back behind it.
+TEST(TerminalWaysOut, CtrlCActsBehindTypedAheadKeys) {
+  LibraryDir dir;
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  ASSERT_TRUE(session.Send(std::string(10 * 1024, 'x') + "\x03", 3000ms))
+      << "the viewer stopped reading its keys";
+  const int status = session.WaitExit(3000ms);
+  ASSERT_NE(status, -1) << "still running: the Ctrl-C waits behind the keys";
+  EXPECT_EQ(ExitCode(status), 255);
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
+}
+
+// Closing the terminal is no ESC: nothing is saved and no temporary file is left.
+TEST(TerminalWaysOut, AHangupAtThePromptSavesNothing) {
+  for (int run = 0; run < 10; ++run) {
+    LibraryDir dir;
+    VtermSession session(Viewer());
+    ASSERT_TRUE(WaitForPage(session, 1));
+    session.CloseTerminal();
+    const int status = session.WaitExit();
+    ASSERT_NE(status, -1) << "run " << run << ": still running";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "run " << run;
+    EXPECT_EQ(ReadFile("tipparam"), kStandardSettings) << "run " << run;
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"tips.ran", "tipparam"})) << "run " << run;
+  }
+}
+
+// A terminal that ignores the alternate screen is left with the restored screen, never
+// with a page and its prompt.
+TEST(TerminalWaysOut, NoPageIsLeftWhereTheAlternateScreenIsIgnored) {
+  LibraryDir dir;
+  VtermSession::Options options = Viewer();
+  options.alternate_screen = false;
+  VtermSession session(options);
+  ASSERT_TRUE(WaitForPage(session, 1));
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  const std::string screen = session.ScreenText();
+  EXPECT_EQ(screen.find("Orvandelmire"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(kPrompt), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("╔"), std::string::npos) << screen;
 }
 
 TEST(TerminalWaysOut, AnErrorOnTheFirstPageComesAfterTheTerminalIsBack) {
@@ -201,6 +291,9 @@ TEST(TerminalKeys, EachKeyMovesOnAsAPcKeyWould) {
       {"Backspace", "\x7f", 1},
       {"Tab", "\t", 1},
       {"Ctrl-A", "\x01", 1},
+      {"Ctrl-S: no flow control", "\x13", 1},
+      {"Ctrl-Q", "\x11", 1},
+      {"Ctrl-\\: no quit signal", "\x1c", 1},
       {"é", "\xc3\xa9", 1},
       {"Up, normal mode", "\x1b[A", 2},
       {"Up, application mode", "\x1bOA", 2},

@@ -33,7 +33,7 @@ VtermSession::VtermSession(const Options& options) {
   vterm_ = vterm_new(options.rows, options.columns);
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, options.alternate_screen ? 1 : 0);
   static VTermScreenCallbacks callbacks = {};
   callbacks.settermprop = OnTermProp;
   vterm_screen_set_callbacks(screen_, &callbacks, this);
@@ -134,13 +134,47 @@ int VtermSession::OnTermProp(VTermProp property, VTermValue* v, void* self) {
   return 1;
 }
 
-void VtermSession::Send(std::string_view bytes) {
+bool VtermSession::Send(std::string_view bytes, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  struct Blocking {
+    int fd, flags;
+    ~Blocking() { fcntl(fd, F_SETFL, flags); }
+  } restore{master_, flags};
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t n = write(master_, bytes.data() + written, bytes.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    pollfd watch{master_, POLLOUT, 0};
+    if (poll(&watch, 1, 10) == 1 && (watch.revents & POLLOUT)) {
+      const std::size_t chunk = std::min<std::size_t>(bytes.size() - written, 256);
+      const ssize_t n = write(master_, bytes.data() + written, chunk);
+      if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
+      if (n > 0) written += static_cast<std::size_t>(n);
+    }
+    Pump(std::chrono::milliseconds(0));  // a program blocked on its output reads no keys
   }
+  return true;
+}
+
+void VtermSession::CloseTerminal() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+bool VtermSession::PenIsDefault() {
+  VTermState* state = vterm_obtain_state(vterm_);
+  VTermValue value;
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &value);
+  if (!VTERM_COLOR_IS_DEFAULT_FG(&value.color)) return false;
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &value);
+  if (!VTERM_COLOR_IS_DEFAULT_BG(&value.color)) return false;
+  for (const VTermAttr attribute : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE}) {
+    vterm_state_get_penattr(state, attribute, &value);
+    if (value.boolean) return false;
+  }
+  vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &value);
+  return value.number == 0;
 }
 
 void VtermSession::Signal(int signal_number) {

@@ -37,6 +37,7 @@ class VtermSession {
     int columns = 80;
     std::string shell_screen = "shell line 1\r\nshell line 2\r\n$ ";  // shown before the run
     std::string stdin_file;  // when set, standard input comes from this file instead
+    bool alternate_screen = true;  // false: the emulator ignores it, as GNU screen may
   };
 
   explicit VtermSession(const Options& options);
@@ -44,7 +45,12 @@ class VtermSession {
   VtermSession(const VtermSession&) = delete;
   VtermSession& operator=(const VtermSession&) = delete;
 
-  void Send(std::string_view bytes);
+  // Types the bytes, reading the program's output meanwhile; false when the program has not
+  // taken them all within the time.
+  bool Send(std::string_view bytes,
+            std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+  // Closes the terminal, as when its window is closed: the program gets a hangup.
+  void CloseTerminal();
   void Signal(int signal_number);
   void Resize(int rows, int columns);
 
@@ -66,6 +72,8 @@ class VtermSession {
   int CursorColumn();
   bool OnAlternateScreen() const { return alternate_screen_; }
   bool CursorVisible() const { return cursor_visible_; }
+  // Text written now would come out in the terminal's own colours, with no attribute on.
+  bool PenIsDefault();
   // The modes of the terminal as the program found them, and as they are now.
   const termios& ModesBefore() const { return modes_before_; }
   termios ModesNow() const;

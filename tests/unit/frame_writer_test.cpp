@@ -113,6 +113,19 @@ TEST(FrameWriter, WithoutUnicodeBoxesComeFromTheLineDrawingSet) {
   screen.WriteText("\xC9\xCD\xCD\x82");  // top-left, two horizontals, then é
   screen.MoveCursor(5, 1);
   EXPECT_EQ(Frame(writer, screen), "<acs>lqq</acs>e");
+  // A reset that must come right after a box piece ends the line-drawing set first: not
+  // every terminal's reset does.
+  screen.MoveCursor(1, 2);
+  screen.SetForeground(15);
+  screen.SetBackground(1);
+  screen.WriteText("\xCD");
+  screen.SetForeground(7);
+  screen.SetBackground(0);
+  screen.WriteText("x");
+  screen.MoveCursor(3, 2);
+  FrameWriter eight = ClearedWriter(ascii, ColourDepth::kEight);
+  const std::string frame = Frame(eight, screen);
+  EXPECT_NE(frame.find("<acs>q</acs><sgr0>"), std::string::npos) << frame;
 }
 
 TEST(FrameWriter, ASmallerTerminalGetsThePartThatFits) {
