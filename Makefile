@@ -63,7 +63,7 @@ bench: test-deps
 	$(BENCH_BUILD)/bin/terminal_bench 10
 
 # Each fuzz target runs FUZZ_SECONDS on its seed corpus (grown in a copy under the build tree).
-FUZZ_TARGETS := settings tip_fetch layout console tip_source
+FUZZ_TARGETS := settings tip_fetch layout console tip_source save
 fuzz: fuzz-deps
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_FUZZ=ON -DTIPVIEW_TESTS=OFF >/dev/null
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)

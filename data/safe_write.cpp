@@ -78,7 +78,7 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
     temporary_.clear();
     // In a directory that takes no new file, the file itself is all there is to write.
     if (exists && options.rewrite_in_place && (error == EACCES || error == EPERM)) {
-      fd_ = ::open(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+      fd_ = ::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
       if (fd_ < 0) return Failed(errno, WriteStep::kOpenInPlace);
       in_place_ = true;
       return {};
@@ -125,7 +125,18 @@ WriteFailure FileReplacement::CommitInPlace() {
   // Readers take a shared lock, so none sees the file between the write and the cut.
   while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
   }
-  if (WriteFailure failure = WriteAll(pending_)) return failure;
+  // What the new text covers of the old one, put back should the write stop part way.
+  struct stat before;
+  if (fstat(fd_, &before) != 0) return Failed(errno, WriteStep::kOpenInPlace);
+  std::string old(pending_.size(), '\0');
+  const ssize_t kept = ::pread(fd_, old.data(), old.size(), 0);
+  old.resize(kept > 0 ? static_cast<std::size_t>(kept) : 0);
+  if (WriteFailure failure = WriteAll(pending_)) {
+    // Best effort: the calls that failed may fail again.
+    [[maybe_unused]] const ssize_t restored = ::pwrite(fd_, old.data(), old.size(), 0);
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, before.st_size);
+    return failure;
+  }
   if (calls_.ftruncate(fd_, static_cast<off_t>(pending_.size())) != 0)
     return Failed(errno, WriteStep::kCutToLength);
   if (calls_.fsync(fd_) != 0) return Failed(errno, WriteStep::kFlush);

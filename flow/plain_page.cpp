@@ -1,18 +1,29 @@
 #include "plain_page.h"
 
+#include <cerrno>
+
+#include "file_layer.h"
 #include "run_state.h"
 #include "run_viewer.h"
 #include "settings_file.h"
+#include "stop_with_error.h"
 #include "tip_page.h"
 
 namespace tipview {
+
+namespace {
+constexpr std::uint32_t kAtPlainPage = 0x00110002;
+}
 
 int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool utf8) {
   RunState state;
   LoadRunSettings(state, arguments);
   const std::string text = PlainPageText(NextPage(state), utf8);
-  std::fputs(text.c_str(), out);
-  std::fflush(out);
+  // A page that did not arrive (a full disk, a closed output) is no page shown: the walk
+  // does not move on past it.
+  errno = 0;
+  if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0)
+    StopWithError(ErrorNumberFor(errno != 0 ? errno : EIO), kAtPlainPage);
   if (!state.RandomMode) SaveSettings(state.settings, state.directory, state.settings_file);
   return 0;
 }

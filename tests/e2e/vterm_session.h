@@ -36,7 +36,7 @@ class VtermSession {
     int rows = 25;
     int columns = 80;
     std::string shell_screen = "shell line 1\r\nshell line 2\r\n$ ";  // shown before the run
-    std::string stdin_file;  // when set, standard input comes from this file instead
+    std::string stdin_file;        // when set, standard input comes from this file instead
     bool alternate_screen = true;  // false: the emulator ignores it, as GNU screen may
   };
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -160,15 +161,24 @@ TEST(Flow, RandomModeDrawsEveryPageAndLeavesTheSettingsAsTheyWere) {
   EXPECT_EQ(ReadFile("tipparam"), settings);
 }
 
-int StopNumber(ScriptedTerminal& terminal, std::vector<const char*> arguments = {"-s"}) {
+// The stop a run ends in: its number and location, or nothing.
+std::optional<RunStopped> Stop(ScriptedTerminal& terminal,
+                               std::vector<const char*> arguments = {"-s"}) {
   try {
     RunScripted(terminal, arguments);
   } catch (const RunStopped& stop) {
-    return stop.number;
+    return stop;
   }
-  return 0;
+  return std::nullopt;
 }
 
+int StopNumber(ScriptedTerminal& terminal, std::vector<const char*> arguments = {"-s"}) {
+  const std::optional<RunStopped> stop = Stop(terminal, arguments);
+  return stop ? stop->number : 0;
+}
+
+// Each failure at start-up or on the first page stops the run with its number at the test
+// that found it, before anything is drawn, and leaves the settings file as it was.
 TEST(Flow, FailuresStopTheRunWithTheirNumbers) {
   struct Case {
     const char* name;
@@ -176,24 +186,34 @@ TEST(Flow, FailuresStopTheRunWithTheirNumbers) {
     std::string settings;  // empty: none
     std::vector<const char*> arguments;
     int error;
+    std::uint32_t location;
   };
   const Case cases[] = {
-      {"no settings file", Library({"a"}), "", {"-s"}, 2},
-      {"no settings file in random mode", Library({"a"}), "", {"x"}, 2},
-      {"no library", "", kSettings, {"-s"}, 2},
-      {"a library shorter than a record", "x", kSettings, {"-s"}, 100},
-      {"a negative index", Library({"a"}), "-1\r\n15\r\n14\r\n1\r\n", {"-s"}, 100},
-      {"a colour that is no number", Library({"a"}), "0\r\nblue\r\n14\r\n1\r\n", {"-s"}, 106},
+      {"no settings file", Library({"a"}), "", {"-s"}, 2, 0x00220001},
+      {"no settings file in random mode", Library({"a"}), "", {"x"}, 2, 0x00220001},
+      {"no library", "", kSettings, {"-s"}, 2, 0x00210001},
+      {"a library shorter than a record", "x", kSettings, {"-s"}, 100, 0x00210005},
+      {"a negative index", Library({"a"}), "-1\r\n15\r\n14\r\n1\r\n", {"-s"}, 100, 0x00210003},
+      {"a colour that is no number",
+       Library({"a"}),
+       "0\r\nblue\r\n14\r\n1\r\n",
+       {"-s"},
+       106,
+       0x00220003},
   };
   for (const Case& c : cases) {
     TempDir dir;
     if (!c.library.empty()) WriteFile("tips.ran", c.library);
     if (!c.settings.empty()) WriteFile("tipparam", c.settings);
     ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
-    EXPECT_EQ(StopNumber(terminal, c.arguments), c.error) << c.name;
+    const std::optional<RunStopped> stop = Stop(terminal, c.arguments);
+    ASSERT_TRUE(stop) << c.name << ": no stop";
+    EXPECT_EQ(stop->number, c.error) << c.name;
+    EXPECT_EQ(stop->location, c.location) << c.name;
     EXPECT_TRUE(terminal.frames.empty()) << c.name << ": nothing is drawn before the stop";
     EXPECT_FALSE(terminal.finished) << c.name;
-    EXPECT_FALSE(testing::FileExists("TipParam") && c.settings.empty()) << c.name;
+    EXPECT_EQ(ReadFile("tipparam"), c.settings) << c.name << ": the settings were touched";
+    EXPECT_FALSE(testing::FileExists("TipParam")) << c.name;
   }
 }
 
@@ -298,6 +318,25 @@ TEST(Flow, WithoutATerminalThePageIsWrittenAsPlainLinesAndTheRunMovesOn) {
   EXPECT_EQ(std::string(buffer, n),
             "Orvandelmire Tip of the Day....#1\nfirst tip é\nKestrane version 1.4\n");
   EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
+}
+
+// A page that cannot be written (a full disk, a closed output) stops the run before the
+// walk moves on.
+TEST(Flow, APlainPageThatCannotBeWrittenStopsTheRunAndSavesNothing) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"first", "second"}));
+  WriteFile("tipparam", kSettings);
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  const std::vector<const char*> arguments = {"-s"};
+  try {
+    RunPlainPage(arguments, full, true);
+    ADD_FAILURE() << "a failed write must stop the run";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.number, 101);
+  }
+  std::fclose(full);
+  EXPECT_EQ(ReadFile("tipparam"), kSettings);
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
 #include "settings_file.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <thread>
 #include <utility>
 
 #include "number_syntax.h"
@@ -172,25 +180,38 @@ TEST(SettingsFile, SaveRefusesAReadOnlyFileWhoeverRunsIt) {
   EXPECT_EQ(ReadFile("TipParam"), "1\r\n2\r\n3\r\n4\r\n");
 }
 
-// Each failing step of a save leaves the old file as it was and stops with its number.
+// Writes of a partly written save: half the text, then a full disk.
+int g_writes = 0;
+ssize_t HalfThenFull(int fd, const void* bytes, size_t count) {
+  if (g_writes++ == 0) return ::write(fd, bytes, count / 2);
+  errno = ENOSPC;
+  return -1;
+}
+
+std::set<std::string> DirectoryEntries() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Each failing step of a save leaves the old file as it was, leaves nothing else behind and
+// stops with its number and a location code of its own.
 TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
   struct Case {
     const char* name;
     FileCalls calls;
     int error;
+    std::uint32_t location;
+    bool in_place = false;  // the directory takes no new file
   };
   FileCalls disk_full;
   disk_full.write = [](int, const void*, size_t) -> ssize_t {
     errno = ENOSPC;
     return -1;
   };
-  FileCalls short_then_full;
-  short_then_full.write = [](int fd, const void* bytes, size_t count) -> ssize_t {
-    static bool first = true;
-    if (std::exchange(first, false)) return ::write(fd, bytes, count / 2);
-    errno = ENOSPC;
-    return -1;
-  };
+  FileCalls half_then_full;
+  half_then_full.write = HalfThenFull;
   FileCalls io_error;
   io_error.write = [](int, const void*, size_t) -> ssize_t {
     errno = EIO;
@@ -212,23 +233,58 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
     errno = EXDEV;
     return -1;
   };
-  const Case cases[] = {{"disk full", disk_full, 101},  {"partly written", short_then_full, 101},
-                        {"write error", io_error, EIO}, {"flush", flush_fails, EIO},
-                        {"close", close_fails, 101},    {"rename", rename_fails, EXDEV}};
+  auto no_new_files = [](FileCalls calls) {
+    calls.make_temporary = [](char*) {
+      errno = EACCES;
+      return -1;
+    };
+    return calls;
+  };
+  FileCalls in_place_full = no_new_files({});
+  in_place_full.pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  FileCalls in_place_cut_fails = no_new_files({});
+  in_place_cut_fails.ftruncate = [](int, off_t) {
+    errno = EIO;
+    return -1;
+  };
+  const Case cases[] = {
+      {"disk full", disk_full, 101, 0x00230003},
+      {"partly written", half_then_full, 101, 0x00230003},
+      {"write error", io_error, EIO, 0x00230003},
+      {"flush", flush_fails, EIO, 0x00230004},
+      {"close", close_fails, 101, 0x00230005},
+      {"rename", rename_fails, EXDEV, 0x00230006},
+      {"in place, disk full", in_place_full, 101, 0x00230003, true},
+  };
   for (const Case& c : cases) {
     TempDir dir;
+    g_writes = 0;
     WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
     try {
       SaveSettings(S(5, 6, 7, 8), "", Found(), c.calls);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const RunStopped& stop) {
       EXPECT_EQ(stop.number, c.error) << c.name;
+      EXPECT_EQ(stop.location, c.location) << c.name;
     }
     EXPECT_EQ(ReadFile("tipparam"), "1\r\n2\r\n3\r\n4\r\n") << c.name;
-    int entries = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(".")) ++entries;
-    EXPECT_EQ(entries, 1) << c.name << ": the temporary file was left behind";
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tipparam"})
+        << c.name << ": a temporary file was left behind";
   }
+  // Cut short after a whole positioned write, the file holds the new text and the tail of
+  // the old one: never less than a whole text.
+  TempDir dir;
+  WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n" + std::string(20, ' '));
+  try {
+    SaveSettings(S(5, 6, 7, 8), "", Found(), in_place_cut_fails);
+    ADD_FAILURE() << "no error";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.location, 0x00230008u);
+  }
+  EXPECT_EQ(ReadFile("tipparam").substr(0, 12), "5\r\n6\r\n7\r\n8\r\n");
 }
 
 TEST(SettingsFile, ADirectoryThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
@@ -249,6 +305,78 @@ TEST(SettingsFile, ADirectoryThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.number, 5);
   }
+}
+
+TEST(SettingsFile, TheFileReadIsTheFileWrittenWhateverStandsBesideIt) {
+  {
+    TempDir dir;
+    WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
+    WriteFile("TipParam", "9\r\n9\r\n9\r\n9\r\n");
+    std::string found;
+    EXPECT_EQ(LoadSettings("", found), S(1, 2, 3, 4));
+    SaveSettings(S(2, 2, 3, 4), "", found);
+    EXPECT_EQ(Load(), S(2, 2, 3, 4)) << "the walk must move on";
+    EXPECT_EQ(ReadFile("TipParam"), "9\r\n9\r\n9\r\n9\r\n");
+  }
+  {
+    TempDir dir;
+    WriteFile("TIPPARAM", "1\r\n2\r\n3\r\n4\r\n");
+    SaveSettings(S(2, 2, 3, 4), "", Found());
+    EXPECT_EQ(ReadFile("TIPPARAM"), "2\r\n2\r\n3\r\n4\r\n");
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"TIPPARAM"});
+  }
+}
+
+// A save in place holds an exclusive lock for its write and cut; a load waits for it.
+TEST(SettingsFile, ALoadWaitsForARewriteInPlace) {
+  TempDir dir;
+  WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
+  const int holder = ::open("tipparam", O_RDONLY);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  std::atomic<bool> loaded{false};
+  std::thread reader([&] {
+    Load();
+    loaded = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(loaded) << "the load read a file that was being rewritten";
+  flock(holder, LOCK_UN);
+  ::close(holder);
+  reader.join();
+  EXPECT_TRUE(loaded);
+}
+
+// No file of four numbers is longer than 64 KiB: past that the file reads as ended, so an
+// endless one cannot hold up the start.
+TEST(SettingsFile, OnlyTheFirst64KiBAreRead) {
+  TempDir dir;
+  WriteFile("tipparam", "0\n15\n14\n1\n" + std::string(70000, '\0') + "\r\n5\r\n6\r\n7\r\n");
+  EXPECT_EQ(Load(), S(0, 0, 0, 0));
+}
+
+// SIGTERM and SIGHUP that arrive while the file is being written wait until it is in place.
+TEST(SettingsFile, SignalsDuringTheSaveWaitForItsEnd) {
+  TempDir dir;
+  WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
+  static std::atomic<int> g_handled{0};
+  struct sigaction action = {}, previous_term = {}, previous_hup = {};
+  action.sa_handler = [](int) { ++g_handled; };
+  sigaction(SIGTERM, &action, &previous_term);
+  sigaction(SIGHUP, &action, &previous_hup);
+  g_handled = 0;
+  FileCalls signalled;
+  signalled.write = [](int fd, const void* bytes, size_t count) -> ssize_t {
+    raise(SIGTERM);
+    raise(SIGHUP);
+    // Still held off here: the write goes on as if nothing had come.
+    return g_handled == 0 ? ::write(fd, bytes, count) : -1;
+  };
+  SaveSettings(S(5, 6, 7, 8), "", Found(), signalled);
+  EXPECT_EQ(g_handled, 2) << "the signals act once the save is done";
+  sigaction(SIGTERM, &previous_term, nullptr);
+  sigaction(SIGHUP, &previous_hup, nullptr);
+  EXPECT_EQ(ReadFile("tipparam"), "5\r\n6\r\n7\r\n8\r\n");
+  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tipparam"});
 }
 
 TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {

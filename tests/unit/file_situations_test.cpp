@@ -1,0 +1,97 @@
+// Files as other users and machines leave them: links planted by someone else, and a file
+// system mounted read-only. These need root, as CI has; elsewhere they are skipped.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "settings_file.h"
+#include "stop_with_error.h"
+#include "test_support.h"
+#include "tip_library.h"
+
+namespace tipview {
+namespace {
+
+using testing::Library;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+constexpr uid_t kNobody = 65534;
+constexpr const char* kSettings = "1\r\n2\r\n3\r\n4\r\n";
+
+// The error number a call stops the run with; 0 when it does not.
+template <typename Call>
+int StopNumber(Call call) {
+  try {
+    call();
+  } catch (const RunStopped& stop) {
+    return stop.number;
+  }
+  return 0;
+}
+
+int Fetch(const std::string& directory) {
+  TipLibraryState library;
+  library.TipFileName.Assign("tips.ran");
+  library.directory = directory;
+  std::int16_t index = 0;
+  TipLines lines;
+  return StopNumber([&] { FetchTip(library, false, index, lines); });
+}
+
+// Root runs the viewer in a directory another user owns, whose data files are that user's
+// links to a file only root may read and write.
+TEST(FileSituations, ALinkOfAnotherUsersIsNeverFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  TempDir dir;
+  std::filesystem::create_directory("home");
+  WriteFile("secret", "root's own\n");
+  chmod("secret", 0600);
+  for (const char* name : {"home/tipparam", "home/tips.ran"}) {
+    ASSERT_EQ(symlink("../secret", name), 0);
+    ASSERT_EQ(lchown(name, kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(chown("home", kNobody, kNobody), 0);
+  std::string found;
+  EXPECT_EQ(StopNumber([&] { LoadSettings("home", found); }), 5);
+  EXPECT_EQ(Fetch("home"), 5);
+  EXPECT_EQ(StopNumber([&] { SaveSettings(Settings{}, "home", "tipparam"); }), 5);
+  EXPECT_EQ(ReadFile("secret"), "root's own\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("home/tipparam"));
+
+  // Links of root's own, and of the user's own, are followed.
+  WriteFile("secret", kSettings);
+  ASSERT_EQ(lchown("home/tipparam", 0, 0), 0);
+  EXPECT_EQ(StopNumber([&] { LoadSettings("home", found); }), 0);
+  EXPECT_EQ(
+      StopNumber([&] { SaveSettings(Settings{.TipIndex = 7, .colours = {}}, "home", found); }), 0);
+  EXPECT_EQ(ReadFile("secret"), "7\r\n0\r\n0\r\n0\r\n");
+}
+
+// A library or settings file on a read-only mount is access refused, as a read-only file is.
+TEST(FileSituations, AReadOnlyFileSystemRefusesWriting) {
+  TempDir dir;
+  std::filesystem::create_directory("mnt");
+  if (mount("tipview-test", "mnt", "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "this machine cannot mount: " << std::strerror(errno);
+  struct Unmount {
+    ~Unmount() { umount2("mnt", MNT_DETACH); }
+  } unmount;
+  WriteFile("mnt/tips.ran", Library({"a"}));
+  WriteFile("mnt/tipparam", kSettings);
+  ASSERT_EQ(mount(nullptr, "mnt", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  std::string found;
+  EXPECT_EQ(StopNumber([&] { LoadSettings("mnt", found); }), 0) << "reading is fine";
+  EXPECT_EQ(Fetch("mnt"), 5);
+  EXPECT_EQ(StopNumber([&] { SaveSettings(Settings{.TipIndex = 9, .colours = {}}, "mnt", found); }),
+            5);
+  EXPECT_EQ(ReadFile("mnt/tipparam"), kSettings);
+}
+
+}  // namespace
+}  // namespace tipview
