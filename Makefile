@@ -61,6 +61,7 @@ bench: test-deps
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	$(BENCH_BUILD)/bin/layout_bench
 	$(BENCH_BUILD)/bin/terminal_bench 10
+	$(BENCH_BUILD)/bin/tiplib_bench
 
 # Each fuzz target runs FUZZ_SECONDS on its seed corpus (grown in a copy under the build tree).
 FUZZ_TARGETS := settings tip_fetch layout console tip_source save

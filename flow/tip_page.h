@@ -14,8 +14,6 @@ inline constexpr std::string_view kBanner = "Orvandelmire Tip of the Day....#";
 inline constexpr std::string_view kVersionLabel = "Kestrane version ";
 inline constexpr std::string_view kVersion = "1.4";
 inline constexpr std::string_view kPrompt = "ESC to exit, any other key for more...";
-// Page lines 1 to 16 are shown; the version line stands over the sixteenth.
-inline constexpr std::size_t kBodyLinesShown = 16;
 // What a terminal too small for the frame shows instead.
 inline constexpr std::string_view kTooSmallNotice = "tipview needs at least 53x21";
 // The smallest terminal that shows the whole frame: its right column and bottom row.

@@ -1,43 +1,64 @@
 #include "tip_layout.h"
 
-#include <array>
-
 namespace tipview {
 
 namespace {
 
 constexpr std::size_t kWordCapacity = 25;
-// Every word a tip can give: a line of 80 characters splits into at most 80 words. One more
-// entry holds the end entry, the empty word after the last.
-constexpr std::size_t kMaxWords = kTipLineCount * kTipLineCapacity + 1;
 
-using Word = ShortString<kWordCapacity>;
+// The tip's words in order, one at a time, as the split gives them: each tip line splits at
+// every space into the text before each space (empty where a space follows another or
+// starts the line) and then the text after the last space, if any; a line without a space
+// gives an empty word before the line itself. Words are cut to 25 characters. Nothing is
+// copied: the words are views into the tip lines.
+class Words {
+ public:
+  explicit Words(const TipLines& tip_lines) : tip_lines_(tip_lines) { StartLine(); }
 
-struct WordList {
-  std::array<Word, kMaxWords> words;
-  std::size_t count = 0;
-  void Add(std::string_view text) { words[count++].Assign(text); }
-};
-
-// Splits one tip line at every space: the text before each space (empty where a space
-// follows another or starts the line), then the text after the last space, if any.
-void SplitTipLine(std::string_view line, WordList& list) {
-  for (;;) {
-    const std::size_t space = line.find(' ');
-    if (space == std::string_view::npos) {
-      // A line without a space gives an empty word before the line itself.
-      list.Add({});
-      if (!line.empty()) list.Add(line);
-      return;
+  // The next word; false after the last.
+  bool Next(std::string_view& word) {
+    while (line_index_ < tip_lines_.size()) {
+      if (pending_empty_) {
+        pending_empty_ = false;
+        word = {};
+        return true;
+      }
+      if (done_with_line_) {
+        ++line_index_;
+        StartLine();
+        continue;
+      }
+      const std::size_t space = rest_.find(' ');
+      if (space == std::string_view::npos) {
+        done_with_line_ = true;
+        if (rest_.empty()) continue;
+        word = Cut(rest_);
+        return true;
+      }
+      word = Cut(rest_.substr(0, space));
+      rest_.remove_prefix(space + 1);
+      return true;
     }
-    list.Add(line.substr(0, space));
-    line.remove_prefix(space + 1);
-    if (line.find(' ') == std::string_view::npos) {
-      if (!line.empty()) list.Add(line);
-      return;
-    }
+    return false;
   }
-}
+
+ private:
+  static std::string_view Cut(std::string_view word) { return word.substr(0, kWordCapacity); }
+
+  void StartLine() {
+    if (line_index_ >= tip_lines_.size()) return;
+    rest_ = tip_lines_[line_index_].View();
+    done_with_line_ = false;
+    // A line without a space gives an empty word before the line itself.
+    pending_empty_ = rest_.find(' ') == std::string_view::npos;
+  }
+
+  const TipLines& tip_lines_;
+  std::size_t line_index_ = 0;
+  std::string_view rest_;
+  bool pending_empty_ = false;
+  bool done_with_line_ = false;
+};
 
 bool HasSpace(const WorkLine& line) {
   return line.View().find(' ') != std::string_view::npos;
@@ -65,17 +86,19 @@ void JustifyLine(WorkLine& line) {
 
 void LayoutTip(const TipLines& tip_lines, PageLines& page_lines) {
   for (auto& page_line : page_lines) page_line.Clear();
-  WordList list;
-  for (const TipLine& tip_line : tip_lines) SplitTipLine(tip_line, list);
-
+  Words words(tip_lines);
   WorkLine line;
   std::size_t page_line = 0;
   auto store = [&] {
     // Lines past the last entry are dropped; the page shows only the first 16.
     if (page_line < page_lines.size()) page_lines[page_line].Assign(line);
   };
-  for (std::size_t i = 0; i <= list.count; ++i) {
-    const std::string_view word = i < list.count ? list.words[i].View() : std::string_view{};
+  std::string_view word;
+  bool more = true;
+  while (more) {
+    // After the last word comes the end entry, an empty word.
+    more = words.Next(word);
+    if (!more) word = {};
     if (line.size() + word.size() > kPageWidth) {
       if (line.back() == ' ') line.PopBack();
       JustifyLine(line);

@@ -6,10 +6,6 @@
 
 namespace tipview {
 
-namespace {
-constexpr std::uint8_t kEsc = 27;
-}
-
 void Console::CheckBreak() {
   if (!terminal_.TakeBreakRequest()) return;
   terminal_.DiscardKeys();

@@ -4,14 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace tipview {
+#include "command_support.h"
 
-// Exit codes of tiplib.
-namespace tiplib_exit {
-constexpr int kDone = 0;
-constexpr int kBadInput = 1;  // an error in the input, or findings of check
-constexpr int kUsage = 2;
-}  // namespace tiplib_exit
+namespace tipview {
 
 // Runs tiplib with its arguments (without the program name). Data goes to `out`, messages
 // to `err`.

@@ -1,17 +1,44 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "tip_source.h"
+#include "tip_types.h"
 
 namespace tipview {
 
+using TipRecord = std::array<std::uint8_t, kTipRecordBytes>;
+
 // The 648-byte record of a tip: eight length bytes, each followed by 80 character bytes.
 std::string EncodeTipRecord(const SourceTip& tip);
+// The same, appended to `out`.
+void AppendTipRecord(const SourceTip& tip, std::string& out);
 
-// The bytes of a file, or an error text in `error`.
-std::string ReadWholeFile(const std::string& path, std::string& error);
+// A record's lines, trailing empty lines left out.
+SourceTip RecordLines(const TipRecord& record);
+
+// A tip library open for reading, one record at a time: nothing of it is held but the
+// record in hand.
+class LibraryReader {
+ public:
+  LibraryReader() = default;
+  ~LibraryReader();
+  LibraryReader(const LibraryReader&) = delete;
+  LibraryReader& operator=(const LibraryReader&) = delete;
+
+  // Opens `path`; returns an empty text, or what went wrong.
+  std::string Open(const std::string& path);
+  std::size_t records() const { return records_; }
+  std::size_t trailing() const { return trailing_; }  // bytes of a partial record at the end
+  // Reads record `index` (from 0); returns an empty text, or what went wrong.
+  std::string Read(std::size_t index, TipRecord& record) const;
+
+ private:
+  int fd_ = -1;
+  std::size_t records_ = 0;
+  std::size_t trailing_ = 0;
+};
 
 }  // namespace tipview

@@ -1,143 +1,220 @@
 #include "tip_source.h"
 
-#include <optional>
-
 #include "cp437.h"
+#include "cp437_text.h"
+#include "tip_layout.h"
 #include "tip_types.h"
+#include "wording.h"
 
 namespace tipview {
 
 namespace {
 
-// A source line as read, with where it stood.
-struct RawLine {
-  std::string_view text;  // UTF-8, without its line end
-  std::size_t number;
-};
+// A tip of more raw lines than this cannot fit a record, wrapped or not; the rest of it is
+// only counted.
+constexpr std::size_t kMostLinesKept = 256;
 
-std::vector<RawLine> SplitLines(std::string_view text) {
-  std::vector<RawLine> lines;
-  std::size_t number = 1;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back({line, number++});
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
+bool Blank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// Rewraps each paragraph (lines between blank lines) to the width of a tip line.
-std::vector<std::string> Rewrap(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  std::string current;
-  auto flush = [&] {
-    if (!current.empty()) out.push_back(current);
-    current.clear();
-  };
-  for (const std::string& line : lines) {
-    if (line.find_first_not_of(' ') == std::string::npos) {
-      flush();
-      out.emplace_back();
+// Calls `each` with every word of a line (runs of bytes other than the space) and where
+// it starts.
+template <typename Each>
+void ForEachWord(std::string_view line, Each each) {
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  for (const char* at = begin; at < end;) {
+    if (*at == ' ') {
+      ++at;
       continue;
     }
-    std::size_t at = 0;
-    while (at < line.size()) {
-      const std::size_t start = line.find_first_not_of(' ', at);
-      if (start == std::string::npos) break;
-      const std::size_t end = std::min(line.find(' ', start), line.size());
-      const std::string word = line.substr(start, end - start);
-      if (!current.empty() && current.size() + 1 + word.size() > kTipLineCapacity) flush();
-      if (!current.empty()) current += ' ';
-      current += word;
-      at = end;
+    const char* word_end = at;
+    while (word_end < end && *word_end != ' ') ++word_end;
+    each(std::string_view(at, static_cast<std::size_t>(word_end - at)),
+         static_cast<std::size_t>(at - begin));
+    at = word_end;
+  }
+}
+
+// Re-flows each paragraph (lines between blank lines) to the width of a tip line. A line
+// that begins with blanks (an attribution, a list item) starts a line of its own.
+std::vector<std::string> Rewrap(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  char current[kTipLineCapacity];  // the line being filled
+  std::size_t filled = 0;
+  auto flush = [&] {
+    if (filled > 0) out.emplace_back(current, filled);
+    filled = 0;
+  };
+  for (const std::string& line : lines) {
+    if (Blank(line)) {
+      flush();
+      if (!out.empty() && !out.back().empty()) out.emplace_back();
+      continue;
     }
+    if (line.front() == ' ') flush();
+    ForEachWord(line, [&](std::string_view word, std::size_t) {
+      if (filled > 0 && filled + 1 + word.size() > kTipLineCapacity) flush();
+      if (word.size() > kTipLineCapacity) {
+        out.emplace_back(word);  // too long for any line: it fails as it stands
+        return;
+      }
+      if (filled > 0) current[filled++] = ' ';
+      word.copy(current + filled, word.size());
+      filled += word.size();
+    });
   }
   flush();
   return out;
 }
 
-// Converts and checks one tip. Returns its errors; the tip is filled either way.
-std::vector<SourceError> BuildTip(const std::vector<RawLine>& raw, const ParseOptions& options,
-                                  SourceTip& tip) {
-  std::vector<SourceError> errors;
-  std::vector<std::string> converted;
-  for (const RawLine& line : raw) {
-    std::string bytes;
-    std::size_t at = 0, column = 1;
-    while (at < line.text.size()) {
-      const std::optional<char32_t> code_point = NextCodePoint(line.text, at);
-      if (!code_point) {
-        errors.push_back({line.number, column, "invalid UTF-8"});
-        break;
-      }
-      const std::optional<std::uint8_t> byte = UnicodeToCp437(*code_point);
-      if (!byte) {
-        errors.push_back(
-            {line.number, column,
-             *code_point == '\t' ? "a tab; use spaces" : "a character with no code page 437 form"});
-      } else {
-        bytes += static_cast<char>(*byte);
-      }
-      ++column;
-    }
-    converted.push_back(bytes);
-  }
-  if (options.wrap) converted = Rewrap(converted);
-  while (!converted.empty() && converted.back().empty()) converted.pop_back();
-  for (std::size_t i = 0; i < converted.size(); ++i) {
-    if (converted[i].size() <= kTipLineCapacity) continue;
-    // Rewrapped lines no longer match the source's, so they are named by the tip's first.
-    const std::size_t where = options.wrap ? raw.front().number : raw[i].number;
-    errors.push_back(
-        {where, kTipLineCapacity + 1,
-         "line longer than 80 characters (" + std::to_string(converted[i].size()) + ")"});
-  }
-  if (converted.size() > kTipLineCount) {
-    const std::size_t where = options.wrap ? raw.front().number : raw[kTipLineCount].number;
-    errors.push_back(
-        {where, 1, "tip of more than 8 lines (" + std::to_string(converted.size()) + ")"});
-  }
-  tip = std::move(converted);
-  return errors;
+// Whether a tip surely fits the 15 whole lines of a page without laying it out. Every page
+// line but the last is ended only when the next word (at most 25 characters) does not fit
+// its 40 columns, so it holds more than 15 characters: word bytes and one space after each
+// word. A tip of B bytes in L lines has at most B + 2L such characters (each line gives at
+// most one word more than its spaces, and one more without a space), so under 240 of them
+// it cannot reach a sixteenth line.
+bool SurelyFits(const SourceTip& tip) {
+  std::size_t characters = 2 * tip.size();
+  for (const std::string& line : tip) characters += line.size();
+  return characters < 16 * kWholeLinesShown;
+}
+
+// The page lines a tip's layout fills.
+std::size_t PageLinesUsed(const SourceTip& tip) {
+  TipLines lines;
+  for (std::size_t i = 0; i < tip.size() && i < kTipLineCount; ++i) lines[i].Assign(tip[i]);
+  PageLines page;
+  LayoutTip(lines, page);
+  std::size_t used = page.size();
+  while (used > 0 && page[used - 1].empty()) --used;
+  return used;
 }
 
 }  // namespace
 
+ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions& options,
+                 std::size_t dropped_lines) {
+  ReadTip tip;
+  tip.first_line = part.empty() ? 0 : part.front().number;
+  std::vector<std::string> converted;
+  for (const SourceLines::Line& line : part) {
+    Cp437Line cp437 = ToCp437(line.text);
+    tip.replaced += cp437.replaced;
+    for (const LineProblem& problem : cp437.problems)
+      tip.errors.push_back({line.number, problem.column, problem.message});
+    for (const Cp437Line::LongWord& word : cp437.long_words)
+      tip.warnings.push_back({line.number, word.column,
+                              "the word " + Cp437ToUtf8(word.bytes) +
+                                  " shows cut to its first 25 characters"});
+    // Stored so, it would come back from extract as a separator.
+    if (cp437.bytes == "%")
+      tip.errors.push_back({line.number, 1, "a line that reads as % once its invisible "
+                                            "characters are gone"});
+    converted.push_back(std::move(cp437.bytes));
+  }
+  if (options.wrap) converted = Rewrap(converted);
+  while (!converted.empty() && Blank(converted.back())) converted.pop_back();
+  tip.empty = converted.empty();
+  if (tip.empty) {
+    tip.errors.clear();
+    tip.warnings.clear();
+    return tip;
+  }
+  // Re-flowed lines no longer match the source's, so they are named by the tip's first.
+  auto where = [&](std::size_t index) {
+    return options.wrap || index >= part.size() ? tip.first_line : part[index].number;
+  };
+  for (std::size_t i = 0; i < converted.size(); ++i) {
+    const std::size_t length = converted[i].size();
+    if (length <= kTipLineCapacity) continue;
+    tip.too_big = true;
+    tip.errors.push_back({where(i), kTipLineCapacity + 1,
+                          "line longer than 80 characters (" + std::to_string(length) + ")"});
+  }
+  if (converted.size() > kTipLineCount || dropped_lines > 0) {
+    tip.too_big = true;
+    tip.errors.push_back(
+        {where(kTipLineCount), 0,
+         "tip of more than 8 lines (" + std::to_string(converted.size() + dropped_lines) + ")"});
+  }
+  if (!tip.too_big && !SurelyFits(converted)) {
+    const std::size_t used = PageLinesUsed(converted);
+    if (used > kWholeLinesShown)
+      tip.errors.push_back({tip.first_line, 0,
+                            "tip fills " + Counted(used, "page line", "page lines") +
+                                "; the viewer shows 15 whole"});
+  }
+  tip.lines = std::move(converted);
+  return tip;
+}
+
+bool TipReader::ReadPart(std::vector<SourceLines::Line>& part, bool& ended_by_separator,
+                         std::size_t& dropped) {
+  // The lines are read straight into the part's own strings, which keep their room from
+  // tip to tip.
+  std::size_t used = 0;
+  ended_by_separator = false;
+  dropped = 0;
+  bool any = false;
+  for (;;) {
+    if (used == part.size()) part.emplace_back();
+    SourceLines::Line& line = used < kMostLinesKept ? part[used] : part.back();
+    if (used >= kMostLinesKept) line = SourceLines::Line{};
+    if (!lines_.Next(line)) break;
+    any = true;
+    if (lines_.SawNul()) not_text_ = true;
+    if (line.text == "%" && line.length == 1) {
+      ended_by_separator = true;
+      break;
+    }
+    if (used < kMostLinesKept)
+      ++used;
+    else
+      ++dropped;
+  }
+  part.resize(used);
+  return any;
+}
+
+bool TipReader::Next(ReadTip& tip) {
+  std::vector<SourceLines::Line>& part = part_;
+  for (;;) {
+    if (ended_ || not_text_) return false;
+    bool separated = false;
+    std::size_t dropped = 0;
+    const bool any = ReadPart(part, separated, dropped);
+    if (!separated) ended_ = true;
+    if (not_text_) return false;
+    const bool first = !started_;
+    started_ = true;
+    if (!any) return false;
+    bool blank = true;
+    for (const SourceLines::Line& line : part)
+      if (!line.text.empty()) blank = false;
+    // Cookie files often open with a separator and close with one: no tip there.
+    if (blank && (first || !separated)) continue;
+    tip = CheckTip(part, options_, dropped);
+    if (first && !tip.errors.empty()) {
+      for (const SourceError& error : tip.errors)
+        if (error.message == "invalid UTF-8") not_text_ = true;
+      if (not_text_) return false;
+    }
+    return true;
+  }
+}
+
 ParseResult ParseTipSource(std::string_view text, const ParseOptions& options) {
   ParseResult result;
-  const std::vector<RawLine> lines = SplitLines(text);
-  std::vector<std::vector<RawLine>> parts(1);
-  for (const RawLine& line : lines) {
-    if (line.text == "%") {
-      parts.emplace_back();
-    } else {
-      parts.back().push_back(line);
-    }
+  SourceLines lines(text);
+  TipReader reader(lines, options);
+  ReadTip tip;
+  while (reader.Next(tip)) {
+    result.errors.insert(result.errors.end(), tip.errors.begin(), tip.errors.end());
+    if (!tip.empty) result.tips.push_back(std::move(tip.lines));
   }
-  auto blank = [](const std::vector<RawLine>& part) {
-    for (const RawLine& line : part)
-      if (!line.text.empty()) return false;
-    return true;
-  };
-  if (parts.size() > 1 && blank(parts.front())) parts.erase(parts.begin());
-  if (parts.size() > 1 && blank(parts.back())) parts.pop_back();
-  if (parts.size() == 1 && blank(parts.front())) parts.clear();
-  for (const auto& part : parts) {
-    SourceTip tip;
-    std::vector<SourceError> errors =
-        part.empty() ? std::vector<SourceError>{} : BuildTip(part, options, tip);
-    if (!errors.empty() && options.skip) {
-      ++result.skipped;
-      continue;
-    }
-    result.errors.insert(result.errors.end(), errors.begin(), errors.end());
-    result.tips.push_back(std::move(tip));
-  }
-  if (result.tips.empty() && result.errors.empty())
-    result.errors.push_back({1, 1, "no tip in the source"});
+  if (reader.NotText()) result.errors.push_back({1, 0, "not UTF-8 text"});
   return result;
 }
 

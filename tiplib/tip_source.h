@@ -5,12 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "source_lines.h"
+
 namespace tipview {
 
 // One tip of a source: its lines in code page 437, at most 8 of at most 80 bytes.
 using SourceTip = std::vector<std::string>;
 
-// What is wrong with a source, and where: line and column count from 1.
+// What is wrong with a source, and where: line and column count from 1 (column 0: the
+// line as a whole).
 struct SourceError {
   std::size_t line = 0;
   std::size_t column = 0;
@@ -18,19 +21,55 @@ struct SourceError {
 };
 
 struct ParseOptions {
-  bool wrap = false;  // rewrap each paragraph to 80 columns first
-  bool skip = false;  // leave out tips that do not fit instead of failing
+  bool wrap = false;  // re-flow each paragraph to 80 columns first
 };
 
+// One tip as read and checked.
+struct ReadTip {
+  SourceTip lines;
+  std::size_t first_line = 0;         // where it starts in the source
+  std::vector<SourceError> errors;    // why it cannot go into a library
+  std::vector<SourceError> warnings;  // what the page will show otherwise than written
+  std::size_t replaced = 0;           // characters given their nearest form
+  bool empty = false;                 // nothing but blanks: never written
+  bool too_big = false;               // lines over 80 characters or more than 8 lines
+};
+
+// The tips of a source one at a time: UTF-8 text, tips separated by lines holding only "%".
+// An empty part before the first "%" or after the last is no tip; trailing empty lines of a
+// tip are dropped. Each tip is checked against what a record holds and what one page of the
+// viewer shows whole (15 lines of its layout).
+class TipReader {
+ public:
+  TipReader(SourceLines& lines, const ParseOptions& options) : lines_(lines), options_(options) {}
+
+  // The next tip; false at the end of the source.
+  bool Next(ReadTip& tip);
+  // The source holds a NUL byte, or is not UTF-8 from its first line: it is no text.
+  bool NotText() const { return not_text_; }
+
+ private:
+  // The lines up to the next separator; beyond a few hundred only counted, in `dropped`.
+  bool ReadPart(std::vector<SourceLines::Line>& part, bool& ended_by_separator,
+                std::size_t& dropped);
+
+  SourceLines& lines_;
+  ParseOptions options_;
+  std::vector<SourceLines::Line> part_;  // the lines of the tip in hand
+  bool started_ = false;
+  bool ended_ = false;
+  bool not_text_ = false;
+};
+
+// Checks one tip made of these source lines and `dropped_lines` more after them.
+ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions& options,
+                 std::size_t dropped_lines = 0);
+
+// Every tip of a source in memory and every error, in line order.
 struct ParseResult {
   std::vector<SourceTip> tips;
-  std::vector<SourceError> errors;  // empty when the source is good
-  std::size_t skipped = 0;          // tips left out under `skip`
+  std::vector<SourceError> errors;
 };
-
-// Reads a source: UTF-8 text, LF or CR LF line ends, tips separated by lines holding only
-// "%". An empty part before the first "%" or after the last is no tip. Trailing empty
-// lines of a tip are dropped.
 ParseResult ParseTipSource(std::string_view text, const ParseOptions& options = {});
 
 // The source text of a list of tips: the inverse of ParseTipSource for a source in this form.

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 
 #include "commands.h"
+#include "cp437.h"
+#include "cp437_text.h"
 #include "sample_library.h"
 #include "test_support.h"
 #include "tip_layout.h"
-#include "tip_page.h"
 #include "tip_source.h"
 
 namespace tipview {
@@ -62,16 +68,25 @@ TEST(Tiplib, BuildErrorsNameTheLineAndColumnAndWriteNothing) {
     std::string message;  // what the error output must hold
   };
   const Case cases[] = {
-      {"no code page 437 form", "fine\n%\nsnow ☃ man\n",
-       "source.txt:3:6: a character with no code page 437 form"},
+      {"no code page 437 form", "fine\n%\nsmile \xF0\x9F\x98\x80 now\n",
+       "source.txt:3:7: U+1F600 \xF0\x9F\x98\x80 has no code page 437 form"},
+      {"a glyph the viewer acts on", "note \xE2\x99\xAA\n",
+       "source.txt:1:6: U+266A \xE2\x99\xAA would act as a control on the viewer's screen"},
+      {"a control character", "bell \x07 here\n", "source.txt:1:6: U+0007 has no code page 437"},
       {"line too long", "ok\n" + std::string(81, 'x') + "\n",
-       "source.txt:2:81: line longer than 80"},
+       "source.txt:2:81: line longer than 80 characters (81)"},
       {"more than 8 lines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n",
-       "source.txt:9:1: tip of more than 8 lines"},
-      {"invalid UTF-8", "bad \xFF byte\n", "source.txt:1:5: invalid UTF-8"},
-      {"a tab", "a\tb\n", "source.txt:1:2: a tab"},
-      {"no tip", "%\n", "source.txt:1:1: no tip"},
-      {"empty", "", "source.txt:1:1: no tip"},
+       "source.txt:9: tip of more than 8 lines"},
+      {"invalid UTF-8 later on", "good\n%\nbad \xFF byte\n", "source.txt:3:5: invalid UTF-8"},
+      {"no tip", "%\n", "no tip in the source"},
+      {"empty", "", "no tip in the source"},
+      {"a binary file",
+       std::string("\x7f"
+                   "ELF\x02\x01\x00\x00",
+                   8) +
+           "\n%\nx\n",
+       "source.txt: not UTF-8 text"},
+      {"not UTF-8 from the start", "caf\xE9 cr\xE8me\n", "source.txt: not UTF-8 text"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -83,22 +98,129 @@ TEST(Tiplib, BuildErrorsNameTheLineAndColumnAndWriteNothing) {
   }
 }
 
+// Cookie files as they are found: tabs, a byte order mark, CR LF, typographic punctuation,
+// a bullet, empty tips between separators.
+TEST(Tiplib, RealCookieFilesBuildWithTheirCharactersGivenTheNearestForm) {
+  TempDir dir;
+  WriteFile("cookies",
+            "\xEF\xBB\xBF%\r\n"
+            "\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x94 it\xE2\x80\x99s\xE2\x80\xA6 "
+            "\xE2\x80\xA2 done\xC2\xA0now\r\n"
+            "\t\t-- Author\r\n"
+            "%\r\n%\r\n   \r\n%\r\n"
+            "second\r\n%\r\n");
+  const Output built = Tiplib({"build", "cookies"});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_NE(built.err.find("7 characters given the nearest form"), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("2 empty tips left out"), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("wrote 2 tips to tips.ran"), std::string::npos) << built.err;
+  EXPECT_EQ(Tiplib({"show", "tips.ran", "1"}).out,
+            "\"Quoted\" - it's... \xE2\x88\x99 done now\n" + std::string(16, ' ') + "-- Author\n");
+  // The bullet is stored as code page 437's small bullet, never as byte 7.
+  EXPECT_EQ(ReadFile("tips.ran").find('\a'), std::string::npos);
+  EXPECT_EQ(Tiplib({"check", "tips.ran"}).status, 0);
+}
+
+TEST(Tiplib, TheNearestFormsTable) {
+  const std::pair<char32_t, std::string_view> forms[] = {
+      {U'\u2019', "'"},   {U'\u2018', "'"},  {U'\u201A', "'"},  {U'\u2032', "'"},
+      {U'\u201C', "\""},  {U'\u201D', "\""}, {U'\u201E', "\""}, {U'\u2033', "\""},
+      {U'\u2013', "-"},   {U'\u2014', "-"},  {U'\u2012', "-"},  {U'\u2212', "-"},
+      {U'\u2026', "..."}, {U'\u00A0', " "},  {U'\u2009', " "},  {U'\u2022', "\xF9"},
+      {U'\u200B', ""},
+  };
+  for (const auto& [code_point, form] : forms) EXPECT_EQ(NearestForm(code_point), form);
+  // Characters code page 437 has stay themselves.
+  for (const char32_t own : {U'é', U'½', U'╔', U'\u00B7'}) EXPECT_FALSE(NearestForm(own));
+  for (const char32_t own : {U'é', U'½', U'╔', U'\u00B7'}) {
+    std::string utf8;
+    AppendUtf8(utf8, own);
+    EXPECT_EQ(ToCp437(utf8).replaced, 0u);
+  }
+}
+
+// A tip the page cannot show whole is refused by the viewer's own layout; words the page
+// cuts are warned about but built.
+TEST(Tiplib, WhatDoesNotFitThePageIsRefusedAndLongWordsAreWarnedAbout) {
+  TempDir dir;
+  // Seven lines of eighty lay out to 15 page lines, eight to 17.
+  std::vector<std::string> lines(8, testing::LongTipLine());
+  std::string fifteen, seventeen;
+  for (int i = 0; i < 7; ++i) fifteen += lines[0].substr(0, 77) + "\n";
+  for (const std::string& line : lines) seventeen += line + "\n";
+  WriteFile("fits", fifteen + "%\nsee https://example.org/a/very/long/path/indeed\n");
+  const Output built = Tiplib({"build", "fits"});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_NE(
+      built.err.find("fits:9:5: warning: the word https://example.org/a/very/long/path/indeed"),
+      std::string::npos)
+      << built.err;
+  WriteFile("over", "short\n%\n" + seventeen);
+  const Output refused = Tiplib({"build", "over"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("over:3: tip fills 17 page lines; the viewer shows 15 whole"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(testing::FileExists("tips.ran") && ReadFile("tips.ran").size() != 2 * 648u);
+}
+
+TEST(Tiplib, ALibraryHoldsAtMost32767Tips) {
+  TempDir dir;
+  std::string source;
+  for (int i = 0; i < 32768; ++i) source += "t\n%\n";
+  WriteFile("many", source);
+  const Output built = Tiplib({"build", "many"});
+  EXPECT_EQ(built.status, 1);
+  EXPECT_NE(built.err.find("holds 32768 tips, and a library holds at most 32767"),
+            std::string::npos)
+      << built.err;
+  EXPECT_FALSE(testing::FileExists("tips.ran"));
+  WriteFile("big.ran", std::string(32768 * 648, '\0'));
+  EXPECT_NE(Tiplib({"check", "big.ran"}).out.find("more than 32767 records"), std::string::npos);
+}
+
+TEST(Tiplib, ProblemsComeInLineOrderAndStopAfterTwenty) {
+  TempDir dir;
+  std::string source;
+  for (int i = 0; i < 30; ++i) source += "snow \xE2\x98\x83\n%\n";
+  WriteFile("s", source);
+  const Output built = Tiplib({"build", "s"});
+  EXPECT_EQ(built.status, 1);
+  EXPECT_NE(built.err.find("s:1:6: U+2603"), std::string::npos);
+  EXPECT_NE(built.err.find("s:39:6: U+2603"), std::string::npos);
+  EXPECT_LT(built.err.find("s:1:6:"), built.err.find("s:39:6:"));
+  EXPECT_EQ(built.err.find("s:41:6:"), std::string::npos);
+  EXPECT_NE(built.err.find("... and 10 more problems"), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("30 tips do not fit"), std::string::npos) << built.err;
+}
+
 TEST(Tiplib, WrapAndSkipMakeLongCookiesFit) {
   TempDir dir;
   std::string paragraph;
   for (int i = 0; i < 30; ++i) paragraph += "word" + std::to_string(i) + " ";
   WriteFile("long", paragraph + "\n%\n" + std::string(9 * 81, 'x') + "\n%\nshort\n");
-  EXPECT_EQ(Tiplib({"build", "long"}).status, 1);
-  EXPECT_EQ(Tiplib({"build", "long", "--wrap"}).status, 1);  // the unbreakable word still fails
+  const Output plain = Tiplib({"build", "long"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_NE(plain.err.find("--wrap re-flows"), std::string::npos) << plain.err;
+  const Output wrapped = Tiplib({"build", "long", "--wrap"});
+  EXPECT_EQ(wrapped.status, 1);  // the unbreakable word still fails
+  EXPECT_EQ(wrapped.err.find("--wrap re-flows"), std::string::npos) << wrapped.err;
   const Output skipped = Tiplib({"build", "long", "--wrap", "--skip"});
   ASSERT_EQ(skipped.status, 0) << skipped.err;
-  EXPECT_NE(skipped.err.find("skipped 1"), std::string::npos);
+  EXPECT_NE(skipped.err.find("long:3: skipped: line longer than 80"), std::string::npos)
+      << skipped.err;
+  EXPECT_NE(skipped.err.find("skipped 1 tip that do"), std::string::npos) << skipped.err;
   const Output listed = Tiplib({"list", "tips.ran"});
   EXPECT_EQ(listed.out.substr(0, 8), "1\tword0 ");
   EXPECT_NE(listed.out.find("2\tshort\n"), std::string::npos);
   const Output shown = Tiplib({"show", "tips.ran", "1"});
   for (const std::string line : {"word0", "word29"})
     EXPECT_NE(shown.out.find(line), std::string::npos);
+  // When every tip is dropped, the summary says so.
+  WriteFile("none", std::string(81, 'x') + "\n%\n" + std::string(82, 'y') + "\n");
+  const Output all = Tiplib({"build", "none", "--skip"});
+  EXPECT_EQ(all.status, 1);
+  EXPECT_NE(all.err.find("all 2 tips skipped"), std::string::npos) << all.err;
 }
 
 TEST(Tiplib, ShowPageUsesTheViewersLayout) {
@@ -130,6 +252,16 @@ TEST(Tiplib, CheckReportsWhatTheViewerWouldStumbleOn) {
   EXPECT_NE(findings.out.find("record 1 line 2: length byte 90 over 80"), std::string::npos);
   EXPECT_NE(findings.out.find("record 2 is empty"), std::string::npos);
 
+  // Records extract cannot give back as they are, and bytes the viewer acts on.
+  WriteFile("lossy.ran", testing::Record({"%"}) + testing::Record({std::string("a\0b", 3)}) +
+                             testing::Record({"ring\a"}) + testing::Record({"fine"}));
+  const Output lossy = Tiplib({"check", "lossy.ran"});
+  EXPECT_EQ(lossy.status, 1);
+  EXPECT_NE(lossy.out.find("record 1 line 1: a line holding only %"), std::string::npos);
+  EXPECT_NE(lossy.out.find("record 2 line 1: a NUL byte"), std::string::npos);
+  EXPECT_NE(lossy.out.find("record 3 line 1: byte 7, which the viewer acts on"), std::string::npos);
+  EXPECT_EQ(lossy.out.find("record 4"), std::string::npos) << lossy.out;
+
   WriteFile("empty.ran", "");
   EXPECT_EQ(Tiplib({"check", "empty.ran"}).status, 1);
   EXPECT_EQ(Tiplib({"check", "missing.ran"}).status, 1);
@@ -152,6 +284,65 @@ TEST(Tiplib, InitWritesTheStandardFilesAndNeverOverwrites) {
   Tiplib({"init"});
   EXPECT_EQ(ReadFile("TipParam"), "theirs");
   EXPECT_FALSE(testing::FileExists("tipparam") && ReadFile("tipparam") != "theirs");
+}
+
+// Nothing of the user's is ever removed or overwritten by mistake.
+TEST(Tiplib, NeverLosesAByteOfTheUsers) {
+  TempDir dir;
+  WriteFile("tipparam.new", "mine");
+  WriteFile("tips.ran.new", "mine too");
+  ASSERT_EQ(Tiplib({"init"}).status, 0);
+  EXPECT_EQ(ReadFile("tipparam.new"), "mine");
+  EXPECT_EQ(ReadFile("tips.ran.new"), "mine too");
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"tipparam", "tipparam.new", "tips.ran", "tips.ran.new"}));
+
+  // The source is never the output, under any name.
+  WriteFile("src", "one\n");
+  std::filesystem::create_symlink("src", "alias");
+  for (const char* output : {"src", "alias", "./src"}) {
+    const Output built = Tiplib({"build", "src", "-o", output});
+    EXPECT_EQ(built.status, 1) << output;
+    EXPECT_NE(built.err.find("is the source itself"), std::string::npos) << output;
+    EXPECT_EQ(ReadFile("src"), "one\n") << output;
+  }
+
+  // An existing library keeps its mode and stays a link to where it was.
+  std::filesystem::create_directory("real");
+  WriteFile("real/lib.ran", "old");
+  chmod("real/lib.ran", 0640);
+  std::filesystem::create_symlink("real/lib.ran", "lib.ran");
+  ASSERT_EQ(Tiplib({"build", "src", "-o", "lib.ran"}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink("lib.ran"));
+  EXPECT_EQ(ReadFile("real/lib.ran").size(), 648u);
+  struct stat info;
+  ASSERT_EQ(stat("real/lib.ran", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(Tiplib, OutputThatCannotBeWrittenIsAnError) {
+  TempDir dir;
+  WriteFile("lib.ran", testing::Library({"a", "b"}));
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"extract", "lib.ran"},
+                                                  {"list", "lib.ran"},
+                                                  {"show", "lib.ran", "1"},
+                                                  {"check", "lib.ran"},
+                                                  {"--help"},
+                                                  {"build", "--help"}}) {
+    std::ofstream full("/dev/full");
+    std::ostringstream err;
+    EXPECT_EQ(RunTiplib(command, full, err), 1) << command[0];
+    EXPECT_NE(err.str().find("cannot write the output: No space left on device"), std::string::npos)
+        << command[0] << ": " << err.str();
+  }
+  // A library to standard output comes whole, or not at all.
+  WriteFile("src", "one\n%\ntwo\n");
+  const Output built = Tiplib({"build", "src", "-o", "-"});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.out.size(), 2 * 648u);
+  EXPECT_NE(built.err.find("wrote 2 tips to standard output"), std::string::npos);
 }
 
 TEST(Tiplib, TheSampleLibraryHoldsFortyTipsThatEachFitOnePage) {

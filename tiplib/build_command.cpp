@@ -1,0 +1,239 @@
+// tiplib build: a source streamed in, a tip at a time, into a library written in one piece.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "command_support.h"
+#include "library_file.h"
+#include "safe_write.h"
+#include "source_lines.h"
+#include "tip_source.h"
+#include "wording.h"
+
+namespace tipview {
+
+namespace {
+
+// The viewer's tip number is 16-bit: past this many records its walk stops.
+constexpr std::size_t kMostTips = 32767;
+// Problems reported before the rest are only counted.
+constexpr std::size_t kMostProblemsShown = 20;
+// Records gathered before they are written.
+constexpr std::size_t kRecordsPerWrite = 100;
+
+// Problems as they are found, in line order, the first 20 shown.
+class ProblemReport {
+ public:
+  ProblemReport(std::ostream& err, std::string source) : err_(err), source_(std::move(source)) {}
+  void Add(const SourceError& problem, const char* kind = "") {
+    if (shown_ == kMostProblemsShown) {
+      ++more_;
+      return;
+    }
+    ++shown_;
+    err_ << source_ << ":" << problem.line;
+    if (problem.column > 0) err_ << ":" << problem.column;
+    err_ << ": " << kind << problem.message << "\n";
+  }
+  void Finish() {
+    if (more_ > 0) err_ << "... and " << Counted(more_, "more problem", "more problems") << "\n";
+  }
+
+ private:
+  std::ostream& err_;
+  std::string source_;
+  std::size_t shown_ = 0;
+  std::size_t more_ = 0;
+};
+
+// Where the records go: a file put in place whole once all is well, or standard output,
+// for which they wait in a scratch file so that a failed build writes nothing there either.
+class LibraryOutput {
+ public:
+  explicit LibraryOutput(std::string path) : path_(std::move(path)) {}
+  ~LibraryOutput() {
+    if (scratch_) std::fclose(scratch_);
+  }
+
+  std::string Begin() {
+    if (path_ != "-") {
+      const WriteFailure failure = file_.Begin(path_);
+      return failure ? DescribeFailure(failure) : std::string{};
+    }
+    scratch_ = std::tmpfile();
+    return scratch_ ? std::string{} : std::strerror(errno);
+  }
+  std::string Write(std::string_view bytes) {
+    if (scratch_) {
+      return std::fwrite(bytes.data(), 1, bytes.size(), scratch_) == bytes.size()
+                 ? std::string{}
+                 : std::strerror(errno);
+    }
+    const WriteFailure failure = file_.Write(bytes);
+    return failure ? DescribeFailure(failure) : std::string{};
+  }
+  std::string Commit(std::ostream& out) {
+    if (!scratch_) {
+      const WriteFailure failure = file_.Commit();
+      return failure ? DescribeFailure(failure) : std::string{};
+    }
+    std::rewind(scratch_);
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, scratch_)) > 0;)
+      out.write(buffer, static_cast<std::streamsize>(n));
+    return std::ferror(scratch_) ? std::strerror(errno) : std::string{};
+  }
+  const std::string& name() const { return path_ == "-" ? kStandardOutput : path_; }
+
+ private:
+  inline static const std::string kStandardOutput = "standard output";
+  std::string path_;
+  FileReplacement file_;
+  std::FILE* scratch_ = nullptr;
+};
+
+// What a build found, for its summary.
+struct BuildCounts {
+  std::size_t tips = 0;
+  std::size_t replaced = 0;
+  std::size_t empty = 0;
+  std::size_t skipped = 0;
+  std::size_t failed = 0;  // tips with errors, not skipped
+  bool too_big = false;    // a tip failed on its lines' length or count
+};
+
+void Summarise(const BuildCounts& counts, bool wrap, std::ostream& err) {
+  if (counts.replaced > 0)
+    err << "tiplib: " << Counted(counts.replaced, "character", "characters")
+        << " given the nearest form code page 437 has\n";
+  if (counts.empty > 0)
+    err << "tiplib: " << Counted(counts.empty, "empty tip", "empty tips") << " left out\n";
+  if (counts.skipped > 0)
+    err << "tiplib: skipped " << Counted(counts.skipped, "tip", "tips") << " that do not fit\n";
+  if (counts.too_big && !wrap)
+    err << "tiplib: --wrap re-flows each paragraph to lines of 80 characters, which may make "
+           "the longer tips fit\n";
+}
+
+}  // namespace
+
+int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> given;
+  if (!SplitArguments(arguments, {"--wrap", "--skip"}, {"-o"}, positional, given, err) ||
+      positional.size() != 1) {
+    err << "usage: tiplib build SOURCE [-o FILE] [--wrap] [--skip]\n";
+    return tiplib_exit::kUsage;
+  }
+  const std::string& source = positional[0];
+  const std::string source_name = source == "-" ? "standard input" : source;
+  const std::string output = given.count("-o") ? given["-o"] : "tips.ran";
+  const bool wrap = given.count("--wrap") > 0, skip = given.count("--skip") > 0;
+
+  const int fd = source == "-" ? STDIN_FILENO : open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err << "tiplib: " << source_name << ": " << std::strerror(errno) << "\n";
+    return tiplib_exit::kBadInput;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() {
+      if (fd != STDIN_FILENO) close(fd);
+    }
+  } closer{fd};
+  struct stat source_info, output_info;
+  if (fstat(fd, &source_info) != 0 || S_ISDIR(source_info.st_mode)) {
+    err << "tiplib: " << source_name << ": not a file to read\n";
+    return tiplib_exit::kBadInput;
+  }
+  if (output != "-" && stat(output.c_str(), &output_info) == 0 &&
+      output_info.st_dev == source_info.st_dev && output_info.st_ino == source_info.st_ino) {
+    err << "tiplib: " << output << " is the source itself; name another file with -o\n";
+    return tiplib_exit::kBadInput;
+  }
+
+  LibraryOutput library(output);
+  if (const std::string failure = library.Begin(); !failure.empty()) {
+    err << "tiplib: " << library.name() << ": " << failure << "\n";
+    return tiplib_exit::kBadInput;
+  }
+  SourceLines lines(fd);
+  TipReader reader(lines, ParseOptions{.wrap = wrap});
+  ProblemReport report(err, source_name);
+  BuildCounts counts;
+  std::string records, write_failure;
+  records.reserve((kRecordsPerWrite + 1) * kTipRecordBytes);
+  ReadTip tip;
+  while (reader.Next(tip)) {
+    counts.replaced += tip.replaced;
+    for (const SourceError& warning : tip.warnings) report.Add(warning, "warning: ");
+    if (tip.empty) {
+      ++counts.empty;
+      continue;
+    }
+    if (!tip.errors.empty()) {
+      counts.too_big = counts.too_big || tip.too_big;
+      if (skip) {
+        ++counts.skipped;
+        report.Add({tip.first_line, 0, "skipped: " + tip.errors.front().message});
+      } else {
+        ++counts.failed;
+        for (const SourceError& error : tip.errors) report.Add(error);
+      }
+      continue;
+    }
+    ++counts.tips;
+    // Once anything is wrong, tips are still read and checked, but no longer written.
+    if (counts.failed > 0 || counts.tips > kMostTips || !write_failure.empty()) continue;
+    AppendTipRecord(tip.lines, records);
+    if (records.size() >= kRecordsPerWrite * kTipRecordBytes) {
+      write_failure = library.Write(records);
+      records.clear();
+    }
+  }
+  report.Finish();
+  if (reader.NotText()) {
+    err << "tiplib: " << source_name << ": not UTF-8 text (a binary file?); nothing written\n";
+    return tiplib_exit::kBadInput;
+  }
+  if (lines.Error() != 0) {
+    err << "tiplib: " << source_name << ": " << std::strerror(lines.Error()) << "\n";
+    return tiplib_exit::kBadInput;
+  }
+  Summarise(counts, wrap, err);
+  if (counts.tips > kMostTips) {
+    err << "tiplib: " << source_name << " holds " << counts.tips
+        << " tips, and a library holds at most 32767 (the viewer's tip number is 16-bit); "
+           "nothing written\n";
+    return tiplib_exit::kBadInput;
+  }
+  if (counts.failed > 0) {
+    err << "tiplib: " << Counted(counts.failed, "tip does", "tips do")
+        << " not fit; nothing written (--skip leaves them out)\n";
+    return tiplib_exit::kBadInput;
+  }
+  if (counts.tips == 0) {
+    if (counts.skipped > 0)
+      err << "tiplib: all " << Counted(counts.skipped, "tip", "tips")
+          << " skipped; nothing written\n";
+    else
+      err << "tiplib: " << source_name << ": no tip in the source; nothing written\n";
+    return tiplib_exit::kBadInput;
+  }
+  if (write_failure.empty() && !records.empty()) write_failure = library.Write(records);
+  if (write_failure.empty()) write_failure = library.Commit(out);
+  if (!write_failure.empty()) {
+    err << "tiplib: " << library.name() << ": " << write_failure << "\n";
+    return tiplib_exit::kBadInput;
+  }
+  err << "tiplib: wrote " << Counted(counts.tips, "tip", "tips") << " to " << library.name()
+      << "\n";
+  return tiplib_exit::kDone;
+}
+
+}  // namespace tipview

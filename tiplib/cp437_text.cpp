@@ -1,0 +1,157 @@
+#include "cp437_text.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+#include "cp437.h"
+
+namespace tipview {
+
+namespace {
+
+constexpr std::size_t kTabStop = 8;
+constexpr std::size_t kLongestWord = 25;  // what the page keeps of a word
+
+// Characters pasted text carries that code page 437 lacks, with the form they take. Spaces
+// of every width come first: code page 437's own no-break space would show as a blank but
+// never break a line.
+constexpr std::pair<char32_t, std::string_view> kNearestForms[] = {
+    {0x00A0, " "},    {0x2000, " "},    {0x2001, " "},   {0x2002, " "},   {0x2003, " "},
+    {0x2004, " "},    {0x2005, " "},    {0x2006, " "},   {0x2007, " "},   {0x2008, " "},
+    {0x2009, " "},    {0x200A, " "},    {0x202F, " "},   {0x205F, " "},   {0x3000, " "},
+    {0x200B, ""},     {0x200C, ""},     {0x200D, ""},    {0x2060, ""},    {0xFEFF, ""},
+    {0x00AD, ""},  // soft hyphen: shown only where a word breaks, which the page never does
+    {0x2018, "'"},    {0x2019, "'"},    {0x201A, "'"},   {0x201B, "'"},   {0x2032, "'"},
+    {0x02BC, "'"},    {0x201C, "\""},   {0x201D, "\""},  {0x201E, "\""},  {0x201F, "\""},
+    {0x2033, "\""},   {0x2010, "-"},    {0x2011, "-"},   {0x2012, "-"},   {0x2013, "-"},
+    {0x2014, "-"},    {0x2015, "-"},    {0x2212, "-"},   {0x2026, "..."}, {0x2039, "<"},
+    {0x203A, ">"},    {0x2022, "\xF9"},  // bullet: code page 437's own is a screen control
+    {0x2023, "\xF9"}, {0x2043, "-"},    {0x00A9, "(c)"}, {0x00AE, "(R)"}, {0x2122, "(TM)"},
+    {0x20AC, "EUR"},  {0x00D7, "x"},    {0x2044, "/"},   {0x2215, "/"},   {0x00B4, "'"},
+    {0x02C6, "^"},    {0x02DC, "~"},    {0x00B9, "1"},   {0x00B3, "3"},
+};
+
+// The bytes the viewer's console acts on instead of showing: beep, back, down, to column 1.
+constexpr std::array<std::uint8_t, 4> kScreenControls = {7, 8, 10, 13};
+
+bool IsScreenControl(std::uint8_t byte) {
+  for (const std::uint8_t control : kScreenControls)
+    if (byte == control) return true;
+  return false;
+}
+
+std::string Hex(char32_t code_point) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code_point));
+  return text;
+}
+
+// "U+1F600 😀", the character itself shown where it is printable.
+std::string Named(char32_t code_point) {
+  std::string name = Hex(code_point);
+  if (code_point >= 0x20 && code_point != 0x7F && !(code_point >= 0x80 && code_point < 0xA0)) {
+    name += ' ';
+    AppendUtf8(name, code_point);
+  }
+  return name;
+}
+
+}  // namespace
+
+std::optional<std::string_view> NearestForm(char32_t code_point) {
+  using Form = std::pair<char32_t, std::string_view>;
+  static const std::vector<Form> kSorted = [] {
+    std::vector<Form> sorted(std::begin(kNearestForms), std::end(kNearestForms));
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }();
+  const auto found = std::lower_bound(kSorted.begin(), kSorted.end(), code_point,
+                                      [](const Form& form, char32_t c) { return form.first < c; });
+  if (found == kSorted.end() || found->first != code_point) return std::nullopt;
+  return found->second;
+}
+
+Cp437Line ToCp437(std::string_view utf8) {
+  Cp437Line line;
+  std::string& out = line.bytes;
+  out.reserve(utf8.size());
+  std::size_t column = 0;  // of the source character in hand, from 1
+  // The word being converted: where it starts in the output and in the source.
+  std::size_t word_start = 0, word_column = 0, word_length = 0;
+  auto end_word = [&] {
+    if (word_length > kLongestWord)
+      line.long_words.push_back({word_column, out.substr(word_start, word_length)});
+    word_length = 0;
+  };
+  auto add = [&](char byte) {
+    if (byte == ' ') {
+      end_word();
+    } else if (word_length++ == 0) {
+      word_start = out.size();
+      word_column = column;
+    }
+    out += byte;
+  };
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    ++column;
+    // Printable ASCII, nearly all of any source, goes across in runs; the words in a run
+    // are followed as it is scanned.
+    std::size_t run = at, copied = at;
+    for (; run < utf8.size(); ++run) {
+      const auto c = static_cast<unsigned char>(utf8[run]);
+      if (c < 0x20 || c >= 0x7F) break;
+      if (c == ' ') {
+        if (word_length > kLongestWord) {  // the long word's bytes must be out first
+          out.append(utf8.substr(copied, run - copied));
+          copied = run;
+        }
+        end_word();
+      } else if (word_length++ == 0) {
+        word_start = out.size() + (run - copied);
+        word_column = column + (run - at);
+      }
+    }
+    if (run > at) {
+      out.append(utf8.substr(copied, run - copied));
+      column += run - at - 1;
+      at = run;
+      continue;
+    }
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead == '\t') {
+      const std::size_t spaces = kTabStop - out.size() % kTabStop;
+      for (std::size_t i = 0; i < spaces; ++i) add(' ');
+      ++at;
+      continue;
+    }
+    const std::optional<char32_t> code_point = NextCodePoint(utf8, at);
+    if (!code_point) {
+      line.valid_utf8 = false;
+      line.problems.push_back({column, "invalid UTF-8"});
+      return line;
+    }
+    if (const std::optional<std::string_view> form = NearestForm(*code_point)) {
+      for (const char byte : *form) add(byte);
+      ++line.replaced;
+      continue;
+    }
+    const std::optional<std::uint8_t> byte = UnicodeToCp437(*code_point);
+    if (!byte) {
+      line.problems.push_back({column, Named(*code_point) + " has no code page 437 form"});
+    } else if (IsScreenControl(*byte)) {
+      line.problems.push_back(
+          {column, Named(*code_point) + " would act as a control on the viewer's screen"});
+    } else {
+      add(static_cast<char>(*byte));
+    }
+  }
+  end_word();
+  return line;
+}
+
+}  // namespace tipview

@@ -1,0 +1,251 @@
+// The commands that read a library, and init.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "command_support.h"
+#include "cp437.h"
+#include "file_layer.h"
+#include "library_file.h"
+#include "safe_write.h"
+#include "sample_library.h"
+#include "tip_layout.h"
+#include "tip_library.h"
+#include "tip_source.h"
+#include "tip_types.h"
+#include "wording.h"
+
+namespace tipview {
+
+namespace {
+
+constexpr const char* kStandardSettings = "0\r\n15\r\n14\r\n1\r\n";
+// The viewer's tip number is 16-bit: past this record its walk stops.
+constexpr std::size_t kMostRecords = 32767;
+// Columns of the sixteenth page line that the version line covers.
+constexpr std::size_t kCoveredColumns = 20;
+
+// Opens the one library argument, or says why not.
+bool OpenLibrary(const std::vector<std::string>& arguments, std::size_t count, const char* usage,
+                 LibraryReader& library, std::ostream& err) {
+  if (arguments.size() != count) {
+    err << "usage: " << usage << "\n";
+    return false;
+  }
+  if (const std::string error = library.Open(arguments[0]); !error.empty()) {
+    err << "tiplib: " << arguments[0] << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Reads a record, or says why not.
+bool ReadRecord(const LibraryReader& library, const std::string& path, std::size_t index,
+                TipRecord& record, std::ostream& err) {
+  if (const std::string error = library.Read(index, record); !error.empty()) {
+    err << "tiplib: " << path << ": record " << index + 1 << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+PageLines Layout(const TipRecord& record) {
+  TipLines lines;
+  DecodeTipRecord(record, lines);
+  PageLines page;
+  LayoutTip(lines, page);
+  return page;
+}
+
+std::size_t Used(const PageLines& page) {
+  std::size_t used = page.size();
+  while (used > 0 && page[used - 1].empty()) --used;
+  return used;
+}
+
+// What check finds in one record: each finding a line of its own on `out`. Returns the
+// number of findings.
+int CheckRecord(const std::string& path, std::size_t index, const TipRecord& record,
+                std::ostream& out) {
+  int findings = 0;
+  const std::string where = path + ": record " + std::to_string(index + 1);
+  bool empty = true;
+  for (std::size_t line = 0; line < kTipLineCount; ++line) {
+    const std::uint8_t* stored = record.data() + line * kStoredLineBytes;
+    const std::string at = where + " line " + std::to_string(line + 1) + ": ";
+    if (stored[0] > kTipLineCapacity) {
+      out << at << "length byte " << int{stored[0]} << " over 80\n";
+      ++findings;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(stored + 1),
+                                std::min<std::size_t>(stored[0], kTipLineCapacity));
+    if (!text.empty()) empty = false;
+    if (text == "%") {
+      out << at << "a line holding only %, which extract cannot give back\n";
+      ++findings;
+    }
+    if (text.find('\0') != std::string_view::npos) {
+      out << at << "a NUL byte, which extract cannot give back\n";
+      ++findings;
+    }
+    for (const char control : {'\a', '\b', '\n', '\r'}) {
+      if (text.find(control) == std::string_view::npos) continue;
+      out << at << "byte " << int{control} << ", which the viewer acts on as a screen control\n";
+      ++findings;
+    }
+  }
+  if (empty) {
+    out << where << " is empty\n";
+    return findings + 1;
+  }
+  if (const std::size_t used = Used(Layout(record)); used > kWholeLinesShown) {
+    out << where << ": fills " << Counted(used, "page line", "page lines")
+        << "; the viewer shows 15 whole\n";
+    ++findings;
+  }
+  return findings;
+}
+
+}  // namespace
+
+int List(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  LibraryReader library;
+  if (!OpenLibrary(arguments, 1, "tiplib list LIB", library, err)) return tiplib_exit::kUsage;
+  TipRecord record;
+  for (std::size_t i = 0; i < library.records() && out; ++i) {
+    if (!ReadRecord(library, arguments[0], i, record, err)) return tiplib_exit::kBadInput;
+    const SourceTip tip = RecordLines(record);
+    out << (i + 1) << "\t" << (tip.empty() ? "" : Cp437ToUtf8(tip.front())) << "\n";
+  }
+  return tiplib_exit::kDone;
+}
+
+int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> given;
+  const char* usage = "tiplib show LIB N [--page]";
+  if (!SplitArguments(arguments, {"--page"}, {}, positional, given, err) ||
+      positional.size() != 2) {
+    err << "usage: " << usage << "\n";
+    return tiplib_exit::kUsage;
+  }
+  LibraryReader library;
+  if (!OpenLibrary({positional[0]}, 1, usage, library, err)) return tiplib_exit::kBadInput;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long number = std::strtoul(positional[1].c_str(), &end, 10);
+  if (positional[1].empty() || *end != '\0' || errno != 0 || number < 1 ||
+      number > library.records()) {
+    err << "tiplib: " << positional[0] << ": no tip " << positional[1] << " (it holds "
+        << library.records() << ")\n";
+    return tiplib_exit::kBadInput;
+  }
+  TipRecord record;
+  if (!ReadRecord(library, positional[0], number - 1, record, err)) return tiplib_exit::kBadInput;
+  if (!given.count("--page")) {
+    for (const std::string& line : RecordLines(record)) out << Cp437ToUtf8(line) << "\n";
+    return tiplib_exit::kDone;
+  }
+  // As the page shows it: the first 15 lines whole, of the sixteenth what the version line
+  // leaves, nothing after.
+  const PageLines page = Layout(record);
+  const std::size_t used = Used(page);
+  for (std::size_t k = 0; k < used && k < kBodyLinesShown; ++k) {
+    std::string_view line = page[k];
+    if (k + 1 == kBodyLinesShown)
+      out << std::string(kCoveredColumns, ' ')
+          << Cp437ToUtf8(line.substr(std::min(line.size(), kCoveredColumns))) << "\n";
+    else
+      out << Cp437ToUtf8(line) << "\n";
+  }
+  if (used >= kBodyLinesShown)
+    err << "tiplib: the version line covers the start of line 16"
+        << (used > kBodyLinesShown ? "; lines past it are not shown" : "") << "\n";
+  return tiplib_exit::kDone;
+}
+
+int Check(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  LibraryReader library;
+  if (!OpenLibrary(arguments, 1, "tiplib check LIB", library, err)) {
+    return arguments.size() == 1 ? tiplib_exit::kBadInput : tiplib_exit::kUsage;
+  }
+  const std::string& path = arguments[0];
+  int findings = 0;
+  out << path << ": " << Counted(library.records(), "record", "records") << "\n";
+  if (library.records() == 0) {
+    out << path << ": no whole record; the viewer stops with error 100\n";
+    ++findings;
+  }
+  if (library.records() > kMostRecords) {
+    out << path << ": more than 32767 records; the viewer's tip number is 16-bit, so its walk "
+        << "stops after record 32767 and random draws past it fail\n";
+    ++findings;
+  }
+  if (library.trailing() > 0) {
+    out << path << ": trailing partial record of " << library.trailing() << " bytes, never shown\n";
+    ++findings;
+  }
+  TipRecord record;
+  for (std::size_t i = 0; i < library.records() && out; ++i) {
+    if (!ReadRecord(library, path, i, record, err)) return tiplib_exit::kBadInput;
+    findings += CheckRecord(path, i, record, out);
+  }
+  return findings == 0 ? tiplib_exit::kDone : tiplib_exit::kBadInput;
+}
+
+int Extract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  LibraryReader library;
+  if (!OpenLibrary(arguments, 1, "tiplib extract LIB", library, err)) return tiplib_exit::kUsage;
+  TipRecord record;
+  bool last_empty = false;
+  for (std::size_t i = 0; i < library.records() && out; ++i) {
+    if (!ReadRecord(library, arguments[0], i, record, err)) return tiplib_exit::kBadInput;
+    const SourceTip tip = RecordLines(record);
+    // An empty part before the first separator or after the last is no tip, so an empty
+    // first or last tip needs a separator of its own.
+    if (i > 0 || tip.empty()) out << "%\n";
+    for (const std::string& line : tip) out << Cp437ToUtf8(line) << "\n";
+    last_empty = tip.empty();
+  }
+  if (last_empty) out << "%\n";
+  return tiplib_exit::kDone;
+}
+
+int Init(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
+  if (arguments.size() > 1) {
+    err << "usage: tiplib init [DIR]\n";
+    return tiplib_exit::kUsage;
+  }
+  const std::string directory = arguments.empty() ? "." : arguments[0];
+  struct stat info;
+  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    err << "tiplib: " << directory << ": not a directory\n";
+    return tiplib_exit::kBadInput;
+  }
+  int status = tiplib_exit::kDone;
+  auto create = [&](const char* name, const std::string& bytes) {
+    const std::string path = directory + "/" + name;
+    if (const std::optional<std::string> found = FindFileName(directory, name)) {
+      err << "tiplib: " << directory << "/" << *found << " exists; left as it is\n";
+      return;
+    }
+    // Written beside under a name of its own and linked into place, so that a file that
+    // appears meanwhile is never overwritten and nothing is left half written.
+    if (const WriteFailure failure =
+            ReplaceFile(path, bytes, ReplaceOptions{.only_if_absent = true})) {
+      err << "tiplib: " << path << ": " << DescribeFailure(failure) << "\n";
+      status = tiplib_exit::kBadInput;
+      return;
+    }
+    err << "tiplib: wrote " << path << "\n";
+  };
+  create("tipparam", kStandardSettings);
+  std::string library;
+  for (const SourceTip& tip : ParseTipSource(SampleLibrarySource()).tips)
+    library += EncodeTipRecord(tip);
+  create("tips.ran", library);
+  return status;
+}
+
+}  // namespace tipview

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tipview {
+
+// The lines of a source text, read in pieces so that memory stays small whatever the file:
+// LF or CR LF line ends, a UTF-8 byte order mark at the start passed over. A line longer
+// than kKept bytes keeps its first kKept; its whole length is still told.
+class SourceLines {
+ public:
+  static constexpr std::size_t kKept = 4096;
+
+  struct Line {
+    std::string text;        // without its line end
+    std::size_t length = 0;  // in bytes, before any cut
+    std::size_t number = 0;  // from 1
+  };
+
+  explicit SourceLines(int fd) : fd_(fd) {}
+  explicit SourceLines(std::string_view text) : memory_(text), from_memory_(true) {}
+
+  // The next line; false at the end of the text or on a failed read (see Error()).
+  bool Next(Line& line);
+  // 0, or the errno of a failed read.
+  int Error() const { return error_; }
+  // A NUL byte has been read: the text is no text.
+  bool SawNul() const { return saw_nul_; }
+
+ private:
+  bool Fill();
+
+  int fd_ = -1;
+  std::string_view memory_;
+  bool from_memory_ = false;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0, length_ = 0;
+  bool ended_ = false;
+  bool at_start_ = true;
+  std::size_t number_ = 0;
+  int error_ = 0;
+  bool saw_nul_ = false;
+};
+
+}  // namespace tipview
