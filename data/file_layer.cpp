@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 #include "stop_with_error.h"
@@ -50,6 +51,14 @@ std::string JoinPath(const std::string& directory, std::string_view name) {
   return path;
 }
 
+std::string DisplayDirectory(const std::string& directory) {
+  if (!directory.empty() && directory != ".") return directory;
+  char* current = getcwd(nullptr, 0);
+  const std::string shown = current ? current : "the current directory";
+  free(current);
+  return shown;
+}
+
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -84,6 +93,25 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     resolved = target.front() == '/' ? target : JoinPath(DirectoryOf(resolved), target);
   }
   return ErrorNumberFor(ELOOP);
+}
+
+std::string OpenFailure(int error, std::string_view name, const std::string& directory,
+                        std::string_view what_to_do) {
+  const std::string where = DisplayDirectory(directory);
+  const std::string file = std::string(name) + " in " + where;
+  switch (error) {
+    case error_number::kFileNotFound:
+      return "no " + std::string(name) + " in " + where + ", in any letter case (" +
+             std::string(what_to_do) + ")";
+    case error_number::kPathNotFound:
+      return "no directory " + where + " (TIPVIEW_DIR names where the files are)";
+    case error_number::kAccessDenied:
+      return "cannot open " + file +
+             ": access refused (it is read-only, on a read-only file system, not a regular "
+             "file, or another user's symbolic link)";
+    default:
+      return "cannot open " + file + ": " + ErrorInWords(error);
+  }
 }
 
 DataFile::~DataFile() {

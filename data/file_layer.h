@@ -12,6 +12,8 @@ int ErrorNumberFor(int errno_value);
 
 // `name` in `directory`; the name alone for the current directory (empty or ".").
 std::string JoinPath(const std::string& directory, std::string_view name);
+// A directory as a person reads it: the current one by its full path.
+std::string DisplayDirectory(const std::string& directory);
 // The directory part of a path: "." for a plain name.
 std::string DirectoryOf(const std::string& path);
 
@@ -24,6 +26,11 @@ std::optional<std::string> FindFileName(const std::string& directory, std::strin
 // user's choosing. Returns 0 and the path reached (which need not exist), or the error
 // number: 5 for a link of someone else's.
 int ResolveLinks(const std::string& path, std::string& resolved);
+
+// Why a data file could not be opened, in plain words, for the error number Open gave:
+// which file, in which directory, and `what_to_do` when it is missing.
+std::string OpenFailure(int error, std::string_view name, const std::string& directory,
+                        std::string_view what_to_do);
 
 // An open data file. Closing is explicit so that its result can be tested; a file still
 // open when its handle goes away (a run that has stopped) is closed quietly.

@@ -57,17 +57,24 @@ void SkipToNextLine(ByteReader& reader) {
   }
 }
 
-void CheckRead(const ByteReader& reader, std::uint32_t location) {
-  if (reader.Error()) StopWithError(reader.Error(), location);
+// The settings file as a person finds it: "tipparam in /home/user".
+std::string Where(const std::string& name, const std::string& directory) {
+  return name + " in " + DisplayDirectory(directory);
+}
+
+void CheckRead(const ByteReader& reader, std::uint32_t location, const std::string& where) {
+  if (reader.Error())
+    StopWithError(reader.Error(), location,
+                  "cannot read " + where + ": " + ErrorInWords(reader.Error()));
 }
 
 // Reads one number, passing over blanks and control bytes across line ends. 0 at the end of
 // the text; 0 and `malformed` set when the text there is not a number.
-std::int32_t ReadInteger(ByteReader& reader, bool& malformed) {
+std::int32_t ReadInteger(ByteReader& reader, bool& malformed, std::string& text) {
   malformed = false;
+  text.clear();
   while (IsSeparator(reader.Peek())) reader.Advance();
   if (reader.Peek() == ByteReader::kEnd) return 0;
-  std::string text;
   for (int byte = reader.Peek(); byte != ByteReader::kEnd && !IsSeparator(byte);
        byte = reader.Peek()) {
     if (text.size() < kNumberTextLimit) text += static_cast<char>(byte);
@@ -87,12 +94,19 @@ std::int32_t TextToInteger(std::string_view IndexText) {
   return ParseNumber(IndexText).value_or(0);
 }
 
-std::int16_t ReadColour(ByteReader& reader, std::uint32_t location) {
+// Reads the colour of line `line` (2 to 4, as written when no line is blank).
+std::int16_t ReadColour(ByteReader& reader, std::uint32_t location, int line, const char* meaning,
+                        const std::string& where) {
   bool malformed = false;
-  const std::int32_t value = ReadInteger(reader, malformed);
+  std::string text;
+  const std::int32_t value = ReadInteger(reader, malformed, text);
   SkipToNextLine(reader);
-  CheckRead(reader, location);
-  if (malformed) StopWithError(error_number::kBadNumber, location);
+  CheckRead(reader, location, where);
+  if (malformed)
+    StopWithError(error_number::kBadNumber, location,
+                  where + ": line " + std::to_string(line) + " (" + meaning +
+                      ") is not a number: '" + text +
+                      "'; a colour is a number from 0 to 15, as 'tiplib init' writes");
   return Low16Bits(value);
 }
 
@@ -123,7 +137,7 @@ std::uint32_t SaveLocation(WriteStep step) {
 
 }  // namespace
 
-Settings ReadSettings(ByteReader& reader) {
+Settings ReadSettings(ByteReader& reader, const std::string& where) {
   ShortString<255> IndexText;
   for (int byte = reader.Peek(); byte != ByteReader::kEnd && byte != kCarriageReturn;
        byte = reader.Peek()) {
@@ -133,11 +147,11 @@ Settings ReadSettings(ByteReader& reader) {
     reader.Advance();
   }
   SkipToNextLine(reader);
-  CheckRead(reader, kAtIndexLine);
+  CheckRead(reader, kAtIndexLine, where);
   Settings settings;
-  settings.colours.TextColour = ReadColour(reader, kAtTextColour);
-  settings.colours.HighColour = ReadColour(reader, kAtHighColour);
-  settings.colours.BackColour = ReadColour(reader, kAtBackColour);
+  settings.colours.TextColour = ReadColour(reader, kAtTextColour, 2, "the text colour", where);
+  settings.colours.HighColour = ReadColour(reader, kAtHighColour, 3, "the highlight colour", where);
+  settings.colours.BackColour = ReadColour(reader, kAtBackColour, 4, "the background", where);
   settings.TipIndex = Low16Bits(TextToInteger(IndexText));
   return settings;
 }
@@ -146,11 +160,15 @@ Settings LoadSettings(const std::string& directory, std::string& found) {
   DataFile file;
   if (const int error =
           DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file, &found))
-    StopWithError(error, kAtOpen);
+    StopWithError(error, kAtOpen,
+                  OpenFailure(error, kSettingsFileName, directory,
+                              "run 'tiplib init " + DisplayDirectory(directory) + "' to make one"));
   file.LockShared();
   ByteReader reader(file.fd(), kMostBytesRead);
-  const Settings settings = ReadSettings(reader);
-  if (const int error = file.Close()) StopWithError(error, kAtClose);
+  const std::string where = Where(found, directory);
+  const Settings settings = ReadSettings(reader, where);
+  if (const int error = file.Close())
+    StopWithError(error, kAtClose, "cannot close " + where + ": " + ErrorInWords(error));
   return settings;
 }
 
@@ -166,11 +184,29 @@ std::string SettingsText(const Settings& settings) {
 
 void SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,
                   const FileCalls& calls) {
-  const std::string path = JoinPath(directory, name.empty() ? kSavedFileName : name);
+  const std::string file_name = name.empty() ? kSavedFileName : name;
+  const std::string path = JoinPath(directory, file_name);
   const WriteFailure failure =
       ReplaceFile(path, SettingsText(settings),
                   ReplaceOptions{.rewrite_in_place = true, .hold_signals = true}, calls);
-  if (failure) StopWithError(failure.number, SaveLocation(failure.step));
+  if (!failure) return;
+  std::string why;
+  switch (failure.step) {
+    case WriteStep::kCheck:
+      why = "it is read-only or not a regular file; give it write permission (chmod u+w)";
+      break;
+    case WriteStep::kLink:
+      why = "it is another user's symbolic link, which is never followed";
+      break;
+    case WriteStep::kCreate:
+      why = "no file can be made beside it: " + ErrorInWords(failure.number);
+      break;
+    default:
+      why = ErrorInWords(failure.number);
+  }
+  StopWithError(
+      failure.number, SaveLocation(failure.step),
+      "cannot save " + Where(file_name, directory) + ": " + why + " (the old file is unchanged)");
 }
 
 }  // namespace tipview

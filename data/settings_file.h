@@ -20,8 +20,8 @@ struct Settings {
 inline constexpr const char* kSettingsFileName = "tipparam";
 
 // Reads the four lines. Stops the run with 106 for a colour that is not a number, or with
-// the error number of a failed read.
-Settings ReadSettings(ByteReader& reader);
+// the error number of a failed read; `where` names the file in the explanation.
+Settings ReadSettings(ByteReader& reader, const std::string& where = "tipparam");
 // Reads "tipparam" from `directory` (the current one when empty), found without regard to
 // case; `found` is set to the name it has there, which the save writes again.
 Settings LoadSettings(const std::string& directory, std::string& found);

@@ -1,11 +1,16 @@
 #include "stop_with_error.h"
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace tipview {
 
-RunStopped::RunStopped(int error_number, std::uint32_t location_code)
-    : std::runtime_error("run stopped"), number(error_number), location(location_code) {}
+RunStopped::RunStopped(int error_number, std::uint32_t location_code, std::string what_failed)
+    : std::runtime_error("run stopped"),
+      number(error_number),
+      location(location_code),
+      explanation(std::move(what_failed)) {}
 
 std::string RunStoppedMessage(const RunStopped& stop) {
   char text[64];
@@ -15,8 +20,25 @@ std::string RunStoppedMessage(const RunStopped& stop) {
   return text;
 }
 
-void StopWithError(int error_number, std::uint32_t location_code) {
-  throw RunStopped(error_number, location_code);
+void StopWithError(int error_number, std::uint32_t location_code, std::string explanation) {
+  throw RunStopped(error_number, location_code, std::move(explanation));
+}
+
+std::string ErrorInWords(int error_number) {
+  switch (error_number) {
+    case error_number::kFileNotFound:
+      return "not found";
+    case error_number::kPathNotFound:
+      return "no such directory";
+    case error_number::kTooManyOpenFiles:
+      return "too many open files";
+    case error_number::kAccessDenied:
+      return "access refused";
+    case error_number::kDiskFull:
+      return "disk full";
+    default:
+      return std::strerror(error_number);
+  }
 }
 
 }  // namespace tipview

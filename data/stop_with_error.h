@@ -21,14 +21,21 @@ constexpr int kNoMemory = 203;
 // A failed operation that ends the run. Only main catches it, after handing the terminal
 // back: it prints the message and exits with the number.
 struct RunStopped : std::runtime_error {
-  RunStopped(int error_number, std::uint32_t location_code);
-  int number;              // the exit code's source; only its low 8 bits reach the shell
-  std::uint32_t location;  // names the failed test: high word the part, low word the site
+  RunStopped(int error_number, std::uint32_t location_code, std::string what_failed);
+  int number;               // the exit code's source; only its low 8 bits reach the shell
+  std::uint32_t location;   // names the failed test: high word the part, low word the site
+  std::string explanation;  // in plain words: what failed, where, and what to do
 };
 
 // "Runtime error NNN at XXXX:XXXX." and a carriage return and line feed.
 std::string RunStoppedMessage(const RunStopped& stop);
 
-[[noreturn]] void StopWithError(int error_number, std::uint32_t location_code);
+// The run ends: `explanation` says in plain words what failed and what to do.
+[[noreturn]] void StopWithError(int error_number, std::uint32_t location_code,
+                                std::string explanation);
+
+// An error number in words: "not found", "access refused", "disk full", or the system's
+// own message.
+std::string ErrorInWords(int error_number);
 
 }  // namespace tipview

@@ -21,19 +21,41 @@ constexpr std::uint32_t kAtRead = 0x00210004;
 constexpr std::uint32_t kAtShortRead = 0x00210005;
 constexpr std::uint32_t kAtClose = 0x00210006;
 
+// The library as a person finds it: "tips.ran in /home/user".
+std::string Where(const TipLibraryState& library) {
+  return std::string(library.TipFileName.View()) + " in " + DisplayDirectory(library.directory);
+}
+
+// The stop for a record that is not there whole.
+[[noreturn]] void NoWholeRecord(const TipLibraryState& library, std::int16_t TipIndex,
+                                std::int32_t TipCount, std::uint32_t location) {
+  std::string explanation = Where(library) + " has no whole tip record at " +
+                            std::to_string(TipIndex) + " (it holds " + std::to_string(TipCount) +
+                            ")";
+  if (TipCount == 0)
+    explanation += ": it is empty or shorter than one record; make it with 'tiplib build'";
+  else if (TipIndex < 0 && TipCount > 32767)
+    explanation += ": the viewer numbers tips only up to 32767 (see 'tiplib check')";
+  else if (TipIndex < 0)
+    explanation += ": tipparam's first line names a tip before the first; set it to 0";
+  StopWithError(error_number::kShortRecord, location, explanation);
+}
+
 // Reads record TipIndex into the buffer and the tip lines, then advances TipIndex.
-void ReadTip(int fd, TipLibraryState& library, std::int16_t& TipIndex, TipLines& tip_lines) {
+void ReadTip(int fd, TipLibraryState& library, std::int32_t TipCount, std::int16_t& TipIndex,
+             TipLines& tip_lines) {
   const std::int32_t position = static_cast<std::int32_t>(TipIndex) * 648;
-  if (position < 0) StopWithError(error_number::kShortRecord, kAtPosition);
+  if (position < 0) NoWholeRecord(library, TipIndex, TipCount, kAtPosition);
   std::size_t got = 0;
   while (got < kTipRecordBytes) {
     const ssize_t n = pread(fd, library.RecordBuffer.data() + got, kTipRecordBytes - got,
                             static_cast<off_t>(position) + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
-      StopWithError(ErrorNumberFor(errno), kAtRead);
+      const int error = ErrorNumberFor(errno);
+      StopWithError(error, kAtRead, "cannot read " + Where(library) + ": " + ErrorInWords(error));
     }
-    if (n == 0) StopWithError(error_number::kShortRecord, kAtShortRead);
+    if (n == 0) NoWholeRecord(library, TipIndex, TipCount, kAtShortRead);
     got += static_cast<std::size_t>(n);
   }
   DecodeTipRecord(library.RecordBuffer, tip_lines);
@@ -69,12 +91,21 @@ void FetchTip(TipLibraryState& library, bool RandomMode, std::int16_t& TipIndex,
   DataFile file;
   if (const int error = DataFile::Open(library.directory, library.TipFileName,
                                        DataFile::Access::kReadWrite, file))
-    StopWithError(error, kAtOpen);
+    StopWithError(error, kAtOpen,
+                  OpenFailure(error, library.TipFileName, library.directory,
+                              "make one with 'tiplib build', or run 'tiplib "
+                              "init' there for the sample library"));
   struct stat info;
-  if (fstat(file.fd(), &info) != 0) StopWithError(ErrorNumberFor(errno), kAtLength);
-  ChooseTip(TipCountForLength(info.st_size), RandomMode, library.RandomSeed, TipIndex);
-  ReadTip(file.fd(), library, TipIndex, tip_lines);
-  if (const int error = file.Close()) StopWithError(error, kAtClose);
+  if (fstat(file.fd(), &info) != 0) {
+    const int error = ErrorNumberFor(errno);
+    StopWithError(error, kAtLength,
+                  "cannot learn the length of " + Where(library) + ": " + ErrorInWords(error));
+  }
+  const std::int32_t TipCount = TipCountForLength(info.st_size);
+  ChooseTip(TipCount, RandomMode, library.RandomSeed, TipIndex);
+  ReadTip(file.fd(), library, TipCount, TipIndex, tip_lines);
+  if (const int error = file.Close())
+    StopWithError(error, kAtClose, "cannot close " + Where(library) + ": " + ErrorInWords(error));
 }
 
 }  // namespace tipview

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <cstdlib>
+
 namespace tipview {
 
 namespace {
@@ -20,6 +22,11 @@ std::optional<std::string> FirstArgument(std::span<const char* const> arguments)
   std::size_t end = start;
   while (end < tail.size() && !IsSeparator(tail[end])) ++end;
   return tail.substr(start, end - start);
+}
+
+std::string DataDirectory() {
+  const char* directory = std::getenv("TIPVIEW_DIR");
+  return directory && *directory ? directory : "";
 }
 
 bool RandomModeFor(std::span<const char* const> arguments) {

@@ -22,8 +22,11 @@ int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool ut
   // A page that did not arrive (a full disk, a closed output) is no page shown: the walk
   // does not move on past it.
   errno = 0;
-  if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0)
-    StopWithError(ErrorNumberFor(errno != 0 ? errno : EIO), kAtPlainPage);
+  if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
+    const int error = ErrorNumberFor(errno != 0 ? errno : EIO);
+    StopWithError(error, kAtPlainPage,
+                  "cannot write the page: " + ErrorInWords(error) + " (nothing saved)");
+  }
   if (!state.RandomMode) SaveSettings(state.settings, state.directory, state.settings_file);
   return 0;
 }

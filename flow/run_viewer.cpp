@@ -20,6 +20,7 @@ constexpr std::uint8_t kEsc = 27;
 void LoadRunSettings(RunState& state, std::span<const char* const> arguments) {
   SeedRandom(state.library.RandomSeed);
   state.library.TipFileName.Assign("tips.ran");
+  state.directory = DataDirectory();
   state.library.directory = state.directory;
   state.settings = LoadSettings(state.directory, state.settings_file);
   state.RandomMode = RandomModeFor(arguments);
@@ -28,7 +29,8 @@ void LoadRunSettings(RunState& state, std::span<const char* const> arguments) {
 void StartUp(RunState& state, Console& console, std::span<const char* const> arguments) {
   state.StartRow = static_cast<std::uint8_t>(console.CursorRow());
   state.ScreenSave.reset(new (std::nothrow) TextScreen::Cells);
-  if (!state.ScreenSave) StopWithError(error_number::kNoMemory, kAtScreenSave);
+  if (!state.ScreenSave)
+    StopWithError(error_number::kNoMemory, kAtScreenSave, "no memory for the screen's copy");
   *state.ScreenSave = console.Screen().ScreenCells();
   LoadRunSettings(state, arguments);
 }

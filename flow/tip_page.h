@@ -15,7 +15,8 @@ inline constexpr std::string_view kVersionLabel = "Kestrane version ";
 inline constexpr std::string_view kVersion = "1.4";
 inline constexpr std::string_view kPrompt = "ESC to exit, any other key for more...";
 // What a terminal too small for the frame shows instead.
-inline constexpr std::string_view kTooSmallNotice = "tipview needs at least 53x21";
+inline constexpr std::string_view kTooSmallNotice =
+    "tipview: make the window at least 53x21, or press ESC";
 // The smallest terminal that shows the whole frame: its right column and bottom row.
 inline constexpr int kPageColumns = 53;
 inline constexpr int kPageRows = 21;

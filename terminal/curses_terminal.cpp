@@ -53,6 +53,27 @@ std::pair<int, int> TerminalSize(int fd) {
   return {size.ws_row, size.ws_col};
 }
 
+// A notice broken into lines at its spaces to fit a terminal of this size, as the bytes
+// that show it from the top-left; words longer than a line are cut.
+std::string NoticeLines(std::string_view notice, int rows, int columns) {
+  std::string out;
+  const auto width = static_cast<std::size_t>(columns > 0 ? columns : 1);
+  int row = 0;
+  while (!notice.empty() && row < rows) {
+    std::size_t length = std::min(notice.size(), width);
+    if (length < notice.size()) {
+      const std::size_t space = notice.rfind(' ', length);
+      if (space != std::string_view::npos && space > 0) length = space;
+    }
+    if (row > 0) out += "\r\n";
+    out += notice.substr(0, length);
+    notice.remove_prefix(length);
+    while (!notice.empty() && notice.front() == ' ') notice.remove_prefix(1);
+    ++row;
+  }
+  return out;
+}
+
 // The modes the viewer runs in, on top of what curses set: no flow control, so Ctrl-S and
 // Ctrl-Q are keys, and no quit character, so Ctrl-\ is one too.
 void SetKeyModes(int fd) {
@@ -102,7 +123,7 @@ struct CursesTerminal::State {
     std::string out;
     if (columns < needed_columns || rows < needed_rows) {
       if (!notice_shown) {
-        out = controls.wipe_screen + too_small_notice.substr(0, static_cast<std::size_t>(columns));
+        out = controls.wipe_screen + NoticeLines(too_small_notice, rows, columns);
         notice_shown = true;
         needs_clear = true;
       }

@@ -1,6 +1,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "console_stops.h"
@@ -9,9 +10,26 @@
 #include "run_viewer.h"
 #include "stop_with_error.h"
 #include "terminal_controls.h"
+#include "usage.h"
+
+namespace {
+
+// `--help` or `--version` as the only argument: printed, and nothing else done.
+bool PrintedInformation(int argc, char** argv) {
+  if (argc != 2) return false;
+  const std::string_view* text = std::strcmp(argv[1], "--help") == 0      ? &tipview::kUsageText
+                                 : std::strcmp(argv[1], "--version") == 0 ? &tipview::kVersionText
+                                                                          : nullptr;
+  if (text == nullptr) return false;
+  std::fwrite(text->data(), 1, text->size(), stdout);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace tipview;
+  if (PrintedInformation(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   // Only the character type matters: it tells whether the terminal takes UTF-8.
   std::setlocale(LC_CTYPE, "");
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
@@ -22,6 +40,7 @@ int main(int argc, char** argv) {
     return RunViewer(arguments, *terminal);
   } catch (const RunStopped& stop) {
     if (terminal) terminal->Restore();
+    std::fprintf(stderr, "tipview: %s\n", stop.explanation.c_str());
     std::fputs(RunStoppedMessage(stop).c_str(), stdout);
     return stop.number & 0xFF;
   } catch (const BreakRequest&) {

@@ -180,6 +180,11 @@ TEST(TerminalWaysOut, AnErrorOnTheFirstPageComesAfterTheTerminalIsBack) {
   VtermSession session(Viewer());
   EXPECT_EQ(ExitCode(session.WaitExit()), 100);
   EXPECT_TRUE(session.WaitForTextAnywhere("Runtime error 100 at 0021:0005."));
+  // First the plain words (standard error), then the run's own line (standard output).
+  const std::string& output = session.Output();
+  const std::size_t words = output.find("tipview: tips.ran in ");
+  EXPECT_NE(words, std::string::npos) << output;
+  EXPECT_LT(words, output.find("Runtime error 100"));
   EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
   EXPECT_FALSE(session.OnAlternateScreen());
 }
@@ -352,7 +357,8 @@ TEST(TerminalSize, ResizeRedrawsAndASmallTerminalShowsANotice) {
   ASSERT_TRUE(session.WaitForText(3, 12, "Orvandelmire Tip of the Day....#1"));
   EXPECT_EQ(session.CellAt(10, 2).ch, U'╔');
   session.Resize(20, 50);  // too small for the frame
-  ASSERT_TRUE(session.WaitForTextAnywhere("tipview needs at least 53x21")) << session.ScreenText();
+  ASSERT_TRUE(session.WaitForTextAnywhere("make the window at least 53x21, or"))
+      << session.ScreenText();
   session.Send("x");  // keys still work
   session.Resize(25, 80);
   ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();

@@ -1,0 +1,232 @@
+// Every stop says in plain words what failed, where, and what to do, before the run's own
+// "Runtime error" line.
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "plain_page.h"
+#include "settings_file.h"
+#include "stop_with_error.h"
+#include "test_support.h"
+#include "tip_library.h"
+
+namespace tipview {
+namespace {
+
+using testing::Library;
+using testing::WriteFile;
+
+constexpr const char* kSettings = "0\r\n15\r\n14\r\n1\r\n";
+
+std::optional<RunStopped> StopOf(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const RunStopped& stop) {
+    return stop;
+  }
+  return std::nullopt;
+}
+
+void Fetch(const std::string& directory = "") {
+  TipLibraryState library;
+  library.TipFileName.Assign("tips.ran");
+  library.directory = directory;
+  std::int16_t index = 0;
+  TipLines lines;
+  FetchTip(library, false, index, lines);
+}
+
+void FetchAt(std::int16_t index) {
+  TipLibraryState library;
+  library.TipFileName.Assign("tips.ran");
+  TipLines lines;
+  FetchTip(library, false, index, lines);
+}
+
+void Load(const std::string& directory = "") {
+  std::string found;
+  LoadSettings(directory, found);
+}
+
+void Save(const FileCalls& calls = {}) {
+  SaveSettings(Settings{}, "", "tipparam", calls);
+}
+
+FileCalls Failing(ssize_t (*write)(int, const void*, std::size_t)) {
+  FileCalls calls;
+  calls.write = write;
+  return calls;
+}
+
+TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    std::function<void()> run;
+    int number;
+    std::uint32_t location;
+    std::vector<std::string> says;  // each must stand in the explanation
+  };
+  FileCalls no_temporary;
+  no_temporary.make_temporary = [](char*) {
+    errno = EIO;
+    return -1;
+  };
+  FileCalls flush_fails;
+  flush_fails.fsync = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  FileCalls close_fails;
+  close_fails.close = [](int fd) {
+    ::close(fd);
+    errno = EIO;
+    return -1;
+  };
+  FileCalls rename_fails;
+  rename_fails.rename = [](const char*, const char*) {
+    errno = EXDEV;
+    return -1;
+  };
+  FileCalls in_place_cut_fails;
+  in_place_cut_fails.make_temporary = [](char*) {
+    errno = EACCES;
+    return -1;
+  };
+  in_place_cut_fails.ftruncate = [](int, off_t) {
+    errno = EIO;
+    return -1;
+  };
+  auto settings = [] { WriteFile("tipparam", kSettings); };
+  auto library = [] { WriteFile("tips.ran", Library({"a", "b", "c"})); };
+  const Case cases[] = {
+      {"no settings file",
+       [] {},
+       [] { Load(); },
+       2,
+       0x00220001,
+       {"no tipparam in /", "in any letter case", "run 'tiplib init"}},
+      {"no such directory",
+       [] {},
+       [] { Load("no-such-dir"); },
+       3,
+       0x00220001,
+       {"no directory no-such-dir", "TIPVIEW_DIR"}},
+      {"settings not a file",
+       [] { mkfifo("tipparam", 0644); },
+       [] { Load(); },
+       5,
+       0x00220001,
+       {"cannot open tipparam in /", "access refused"}},
+      {"a colour that is no number",
+       [] { WriteFile("tipparam", "0\r\n15\r\nyellow\r\n1\r\n"); },
+       [] { Load(); },
+       106,
+       0x00220004,
+       {"tipparam in /", "line 3 (the highlight colour) is not a number: 'yellow'"}},
+      {"no library",
+       [] {},
+       [] { Fetch(); },
+       2,
+       0x00210001,
+       {"no tips.ran in /", "tiplib build", "tiplib init"}},
+      {"a read-only library",
+       [] { WriteFile("tips.ran", Library({"a"})), chmod("tips.ran", 0444); },
+       [] { Fetch(); },
+       5,
+       0x00210001,
+       {"cannot open tips.ran in /", "read-only"}},
+      {"an empty library",
+       [] { WriteFile("tips.ran", ""); },
+       [] { Fetch(); },
+       100,
+       0x00210005,
+       {"tips.ran in /", "has no whole tip record at 0 (it holds 0)", "tiplib build"}},
+      {"a negative tip number",
+       library,
+       [] { FetchAt(-5); },
+       100,
+       0x00210003,
+       {"has no whole tip record at -5 (it holds 3)", "set it to 0"}},
+      {"a read-only settings file",
+       [] { WriteFile("tipparam", kSettings), chmod("tipparam", 0444); },
+       [] { Save(); },
+       5,
+       0x00230001,
+       {"cannot save tipparam in /", "read-only", "the old file is unchanged"}},
+      {"no file beside it",
+       settings,
+       [&] { Save(no_temporary); },
+       EIO,
+       0x00230002,
+       {"cannot save tipparam", "no file can be made beside it", "unchanged"}},
+      {"disk full",
+       settings,
+       [] {
+         Save(Failing([](int, const void*, std::size_t) -> ssize_t {
+           errno = ENOSPC;
+           return -1;
+         }));
+       },
+       101,
+       0x00230003,
+       {"cannot save tipparam in /", "disk full (the old file is unchanged)"}},
+      {"flush",
+       settings,
+       [&] { Save(flush_fails); },
+       EIO,
+       0x00230004,
+       {"cannot save", "unchanged"}},
+      {"close",
+       settings,
+       [&] { Save(close_fails); },
+       EIO,
+       0x00230005,
+       {"cannot save", "unchanged"}},
+      {"rename",
+       settings,
+       [&] { Save(rename_fails); },
+       EXDEV,
+       0x00230006,
+       {"cannot save", "unchanged"}},
+      {"cut in place",
+       settings,
+       [&] { Save(in_place_cut_fails); },
+       EIO,
+       0x00230008,
+       {"cannot save", "unchanged"}},
+      {"a page that cannot be written",
+       [] { WriteFile("tipparam", kSettings), WriteFile("tips.ran", Library({"a"})); },
+       [] {
+         std::FILE* full = std::fopen("/dev/full", "w");
+         const std::vector<const char*> arguments = {"-s"};
+         struct Closer {
+           std::FILE* f;
+           ~Closer() { std::fclose(f); }
+         } closer{full};
+         RunPlainPage(arguments, full, true);
+       },
+       101,
+       0x00110002,
+       {"cannot write the page: disk full", "nothing saved"}},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    c.prepare();
+    const std::optional<RunStopped> stop = StopOf(c.run);
+    ASSERT_TRUE(stop) << c.name << ": no stop";
+    EXPECT_EQ(stop->number, c.number) << c.name;
+    EXPECT_EQ(stop->location, c.location) << c.name;
+    for (const std::string& part : c.says)
+      EXPECT_NE(stop->explanation.find(part), std::string::npos)
+          << c.name << ": \"" << stop->explanation << "\" does not say \"" << part << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace tipview

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace tipview {
+
+// What `tipview --help` prints: the man page's synopsis, the modes, keys, files and exit
+// codes, and where to read more.
+extern const std::string_view kUsageText;
+// What `tipview --version` prints.
+extern const std::string_view kVersionText;
+
+}  // namespace tipview
