@@ -1,22 +1,33 @@
 # A thin front over CMake. `make run` starts the viewer on the sample library; `make test`
-# builds and runs the whole suite, also under AddressSanitizer and UBSan.
+# builds and runs the whole suite, also under AddressSanitizer and UBSan. Each step prints
+# one short line; where one fails, its whole log follows.
 BUILD ?= build
+TEST_BUILD ?= $(BUILD)/test
 SANITIZE_BUILD ?= $(BUILD)/sanitize
 FUZZ_BUILD ?= $(BUILD)/fuzz
 BENCH_BUILD ?= $(BUILD)/bench
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+MAKEFLAGS += --no-print-directory
 
-# Debian packages: what the viewer needs, and what the tests need on top.
-BUILD_PACKAGES := pkg-config libncurses-dev
-TEST_PACKAGES := $(BUILD_PACKAGES) libvterm-dev
+# Debian packages: what the programs need, and what each kind of check needs on top.
+BUILD_PACKAGES := cmake g++ pkg-config libncurses-dev
+TEST_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libgtest-dev dpkg-dev file groff-base
+BENCH_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libbenchmark-dev
+FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-dev
 
-.PHONY: all run test bench fuzz install clean build-deps test-deps fuzz-deps
+.PHONY: all run test bench fuzz install uninstall package clean \
+	build-deps test-deps bench-deps fuzz-deps
 
-all: build-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j$(JOBS)
+# Runs a command quietly: one line saying what, and the whole log only if it fails.
+# $(1) what, $(2) the log's name, $(3) the command.
+define step
+	@printf '  %-10s %s\n' "$(1)" "$(2)"
+	@mkdir -p $(BUILD)/logs
+	@( $(3) ) > $(BUILD)/logs/$(2).log 2>&1 || { cat $(BUILD)/logs/$(2).log; \
+	  echo "failed: $(1) $(2) (log: $(BUILD)/logs/$(2).log)"; exit 1; }
+endef
 
 # Installs missing Debian packages when run as root; otherwise says the one command to run.
 define require_packages
@@ -25,13 +36,20 @@ define require_packages
 	done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null || exit 1; \
+	    echo "  install   $$missing"; mkdir -p $(BUILD)/logs; \
+	    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; } \
+	      > $(BUILD)/logs/packages.log 2>&1 || { cat $(BUILD)/logs/packages.log; \
+	      echo "failed: installing$$missing"; exit 1; }; \
 	  else \
 	    echo "Missing packages. Run: sudo apt-get install$$missing"; exit 1; \
 	  fi; \
 	fi
 endef
+
+all: build-deps
+	$(call step,configure,product,cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=OFF)
+	$(call step,build,product,cmake --build $(BUILD) -j$(JOBS))
+	@echo "  built     $(BUILD)/bin/tipview $(BUILD)/bin/tiplib"
 
 build-deps:
 	$(call require_packages,$(BUILD_PACKAGES))
@@ -39,39 +57,52 @@ build-deps:
 test-deps:
 	$(call require_packages,$(TEST_PACKAGES))
 
+bench-deps:
+	$(call require_packages,$(BENCH_PACKAGES))
+
 fuzz-deps:
-	$(call require_packages,$(TEST_PACKAGES) clang libclang-rt-dev)
+	$(call require_packages,$(FUZZ_PACKAGES))
 
 run: all
 	@mkdir -p $(BUILD)/run
 	@cp $(BUILD)/tips/tips.ran $(BUILD)/run/tips.ran
-	@cd $(BUILD)/run && ../bin/tiplib init . >/dev/null
+	@cd $(BUILD)/run && ../bin/tiplib init . 2>/dev/null
 	@cd $(BUILD)/run && ../bin/tipview -s
 
-test: test-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j$(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIPVIEW_SANITIZE=ON >/dev/null
-	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
-	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS)
+# Runs one build's tests; the summary lines always, every failing test's output in full.
+define run_tests
+	@printf '  %-10s %s\n' test "$(1)"
+	@ctest --test-dir $(1) --output-on-failure -j$(JOBS) > $(BUILD)/logs/$(2).log 2>&1; \
+	  status=$$?; \
+	  if [ $$status -ne 0 ]; then cat $(BUILD)/logs/$(2).log; else \
+	    grep -E "tests passed|Total Test time" $(BUILD)/logs/$(2).log; fi; \
+	  exit $$status
+endef
 
-bench: test-deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTIPVIEW_BENCH=ON -DTIPVIEW_TESTS=OFF >/dev/null
-	cmake --build $(BENCH_BUILD) -j$(JOBS)
-	$(BENCH_BUILD)/bin/layout_bench
-	$(BENCH_BUILD)/bin/terminal_bench 10
-	$(BENCH_BUILD)/bin/tiplib_bench
+test: test-deps
+	$(call step,configure,tests,cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=ON)
+	$(call step,build,tests,cmake --build $(TEST_BUILD) -j$(JOBS))
+	$(call run_tests,$(TEST_BUILD),tests-run)
+	$(call step,configure,sanitize,cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIPVIEW_SANITIZE=ON -DTIPVIEW_TESTS=ON)
+	$(call step,build,sanitize,cmake --build $(SANITIZE_BUILD) -j$(JOBS))
+	$(call run_tests,$(SANITIZE_BUILD),sanitize-run)
+
+bench: bench-deps
+	$(call step,configure,bench,cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTIPVIEW_BENCH=ON -DTIPVIEW_TESTS=OFF)
+	$(call step,build,bench,cmake --build $(BENCH_BUILD) -j$(JOBS))
+	@$(BENCH_BUILD)/bin/layout_bench
+	@$(BENCH_BUILD)/bin/terminal_bench 10
+	@$(BENCH_BUILD)/bin/tiplib_bench
 
 # Each fuzz target runs FUZZ_SECONDS on its seed corpus (grown in a copy under the build tree).
 FUZZ_TARGETS := settings tip_fetch layout console tip_source save
 fuzz: fuzz-deps
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_FUZZ=ON -DTIPVIEW_TESTS=OFF >/dev/null
-	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	$(call step,configure,fuzz,CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_FUZZ=ON -DTIPVIEW_TESTS=OFF)
+	$(call step,build,fuzz,cmake --build $(FUZZ_BUILD) -j$(JOBS))
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  corpus=$(abspath $(FUZZ_BUILD))/corpus/$$t; log=$(abspath $(FUZZ_BUILD))/$$t.log; \
 	  mkdir -p $$corpus; cp -n tests/fuzz/corpus/$$t/* $$corpus/ 2>/dev/null || true; \
-	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
+	  printf '  %-10s %s (%s s)\n' fuzz $$t $(FUZZ_SECONDS); \
 	  if ! $(FUZZ_BUILD)/bin/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	       -artifact_prefix=$(abspath $(FUZZ_BUILD))/$$t- $$corpus > $$log 2>&1; then \
 	    tail -40 $$log; echo "fuzz target $$t failed; its log: $$log"; exit 1; \
@@ -79,8 +110,21 @@ fuzz: fuzz-deps
 	  grep -E "^stat::number_of_executed_units|^INFO: Done" $$log; \
 	done
 
+# Stripped binaries; the install manifest lists every file put in place, for uninstall.
 install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+	$(call step,install,install,DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip)
+	@echo "  installed $$(grep -c '' $(BUILD)/install_manifest.txt) files under $(DESTDIR)$(PREFIX)"
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	@while read -r file || [ -n "$$file" ]; do rm -f "$(DESTDIR)$$file"; done < $(BUILD)/install_manifest.txt
+	@echo "  removed   $$(grep -c '' $(BUILD)/install_manifest.txt) files"
+	@rm -f $(BUILD)/install_manifest.txt
+
+package: all
+	$(call require_packages,dpkg-dev file)
+	$(call step,package,package,cd $(BUILD) && cpack -G DEB)
+	@ls $(BUILD)/*.deb
 
 clean:
 	rm -rf $(BUILD)

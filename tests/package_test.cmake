@@ -1,0 +1,40 @@
+# Builds the Debian package from this build and checks its fields and contents with dpkg-deb.
+set(out "${WORK_DIR}/package")
+file(REMOVE_RECURSE "${out}")
+execute_process(COMMAND cpack -G DEB -B ${out} --config ${BUILD_DIR}/CPackConfig.cmake
+  RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cpack failed: ${log}")
+endif()
+file(GLOB deb "${out}/*.deb")
+if(NOT deb)
+  message(FATAL_ERROR "no package made: ${log}")
+endif()
+execute_process(COMMAND dpkg-deb -f ${deb} Package Version Maintainer Description Depends
+  OUTPUT_VARIABLE fields RESULT_VARIABLE result)
+foreach(expected "Package: tipview" "Version: 1.4" "Maintainer: tipview developers"
+                 "Description: tip of the day" "Depends: " "libc6")
+  string(FIND "${fields}" "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the package has no \"${expected}\":\n${fields}")
+  endif()
+endforeach()
+# tiplib links the C++ runtime; the viewer carries its own and curses, so neither is needed.
+string(FIND "${fields}" "libstdc++6" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "tiplib's C++ runtime is not a dependency:\n${fields}")
+endif()
+string(FIND "${fields}" "libncurses" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "curses, linked into the viewer, is named a dependency:\n${fields}")
+endif()
+execute_process(COMMAND dpkg-deb -c ${deb} OUTPUT_VARIABLE contents)
+foreach(path ./usr/bin/tipview ./usr/bin/tiplib ./usr/share/man/man1/tipview.1
+             ./usr/share/man/man1/tiplib.1 ./usr/share/tipview/tips.ran
+             ./usr/share/tipview/sample.txt)
+  string(FIND "${contents}" "${path}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "not in the package: ${path}\n${contents}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${out}")
