@@ -11,13 +11,6 @@
 namespace tipview::testing {
 namespace {
 
-std::set<std::string> Entries() {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 // --help and --version print and end, drawing nothing and touching no file; anything else,
 // -h included, is a mode as before.
 TEST(Newcomer, HelpAndVersionPrintAndTouchNoFile) {
@@ -39,7 +32,7 @@ TEST(Newcomer, HelpAndVersionPrintAndTouchNoFile) {
     EXPECT_EQ(session.Output().find("\x1b["), std::string::npos) << "drew on the terminal";
     EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
     EXPECT_EQ(std::filesystem::last_write_time("tipparam"), before);
-    EXPECT_EQ(Entries(), (std::set<std::string>{"tipparam", "tips.ran"}));
+    EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"tipparam", "tips.ran"}));
   }
   // Anywhere but alone, or as -h, it is the random mode's word.
   TempDir dir;
@@ -66,7 +59,8 @@ TEST(Newcomer, TipviewDirNamesWhereTheFilesAre) {
   session.Send("\x1b");
   EXPECT_EQ(ExitCode(session.WaitExit()), 0);
   EXPECT_EQ(ReadFile("tips/TipParam"), "1\r\n15\r\n14\r\n1\r\n");
-  EXPECT_EQ(Entries(), std::set<std::string>{"tips"}) << "nothing in the current directory";
+  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tips"})
+      << "nothing in the current directory";
 
   // Empty is unset: the current directory, which has no files here.
   VtermSession unset(Viewer({"-s"}, {{"TIPVIEW_DIR", ""}}));

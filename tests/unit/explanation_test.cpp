@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "failing_calls.h"
 #include "plain_page.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
@@ -57,12 +58,6 @@ void Save(const FileCalls& calls = {}) {
   SaveSettings(Settings{}, "", "tipparam", calls);
 }
 
-FileCalls Failing(ssize_t (*write)(int, const void*, std::size_t)) {
-  FileCalls calls;
-  calls.write = write;
-  return calls;
-}
-
 TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {
   struct Case {
     const char* name;
@@ -71,36 +66,6 @@ TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {
     int number;
     std::uint32_t location;
     std::vector<std::string> says;  // each must stand in the explanation
-  };
-  FileCalls no_temporary;
-  no_temporary.make_temporary = [](char*) {
-    errno = EIO;
-    return -1;
-  };
-  FileCalls flush_fails;
-  flush_fails.fsync = [](int) {
-    errno = EIO;
-    return -1;
-  };
-  FileCalls close_fails;
-  close_fails.close = [](int fd) {
-    ::close(fd);
-    errno = EIO;
-    return -1;
-  };
-  FileCalls rename_fails;
-  rename_fails.rename = [](const char*, const char*) {
-    errno = EXDEV;
-    return -1;
-  };
-  FileCalls in_place_cut_fails;
-  in_place_cut_fails.make_temporary = [](char*) {
-    errno = EACCES;
-    return -1;
-  };
-  in_place_cut_fails.ftruncate = [](int, off_t) {
-    errno = EIO;
-    return -1;
   };
   auto settings = [] { WriteFile("tipparam", kSettings); };
   auto library = [] { WriteFile("tips.ran", Library({"a", "b", "c"})); };
@@ -161,42 +126,37 @@ TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {
        {"cannot save tipparam in /", "read-only", "the old file is unchanged"}},
       {"no file beside it",
        settings,
-       [&] { Save(no_temporary); },
+       [] { Save(testing::FailingTemporary<EIO>()); },
        EIO,
        0x00230002,
        {"cannot save tipparam", "no file can be made beside it", "unchanged"}},
       {"disk full",
        settings,
-       [] {
-         Save(Failing([](int, const void*, std::size_t) -> ssize_t {
-           errno = ENOSPC;
-           return -1;
-         }));
-       },
+       [] { Save(testing::FailingWrite<ENOSPC>()); },
        101,
        0x00230003,
        {"cannot save tipparam in /", "disk full (the old file is unchanged)"}},
       {"flush",
        settings,
-       [&] { Save(flush_fails); },
+       [] { Save(testing::FailingFlush<EIO>()); },
        EIO,
        0x00230004,
        {"cannot save", "unchanged"}},
       {"close",
        settings,
-       [&] { Save(close_fails); },
+       [] { Save(testing::FailingClose<EIO>()); },
        EIO,
        0x00230005,
        {"cannot save", "unchanged"}},
       {"rename",
        settings,
-       [&] { Save(rename_fails); },
+       [] { Save(testing::FailingRename<EXDEV>()); },
        EXDEV,
        0x00230006,
        {"cannot save", "unchanged"}},
       {"cut in place",
        settings,
-       [&] { Save(in_place_cut_fails); },
+       [] { Save(testing::FailingCut<EIO>(testing::NoNewFiles())); },
        EIO,
        0x00230008,
        {"cannot save", "unchanged"}},

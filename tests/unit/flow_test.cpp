@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console_stops.h"
+#include "failing_calls.h"
 #include "plain_page.h"
 #include "run_viewer.h"
 #include "scripted_terminal.h"
@@ -250,33 +251,11 @@ TEST(Flow, AFailedSaveStopsAfterTheScreenIsBackAndKeepsTheOldFile) {
     FileCalls calls;
     int error;
   };
-  FileCalls disk_full, io_error, flush_fails, rename_fails, close_fails;
-  disk_full.write = [](int, const void*, size_t) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
-  };
-  io_error.write = [](int, const void*, size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
-  flush_fails.fsync = [](int) {
-    errno = EIO;
-    return -1;
-  };
-  rename_fails.rename = [](const char*, const char*) {
-    errno = EACCES;
-    return -1;
-  };
-  close_fails.close = [](int fd) {
-    ::close(fd);
-    errno = ENOSPC;
-    return -1;
-  };
-  const Case cases[] = {{"disk full", disk_full, 101},
-                        {"write error", io_error, EIO},
-                        {"flush", flush_fails, EIO},
-                        {"rename", rename_fails, 5},
-                        {"close", close_fails, 101}};
+  const Case cases[] = {{"disk full", testing::FailingWrite<ENOSPC>(), 101},
+                        {"write error", testing::FailingWrite<EIO>(), EIO},
+                        {"flush", testing::FailingFlush<EIO>(), EIO},
+                        {"rename", testing::FailingRename<EACCES>(), 5},
+                        {"close", testing::FailingClose<ENOSPC>(), 101}};
   for (const Case& c : cases) {
     TempDir dir;
     WriteFile("tips.ran", Library({"a"}));

@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "failing_calls.h"
 #include "number_syntax.h"
 #include "stop_with_error.h"
 #include "test_support.h"
@@ -26,6 +27,7 @@ namespace {
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
+using namespace testing;
 
 struct ReadCase {
   const char* name;
@@ -188,13 +190,6 @@ ssize_t HalfThenFull(int fd, const void* bytes, size_t count) {
   return -1;
 }
 
-std::set<std::string> DirectoryEntries() {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    names.insert(entry.path().filename().string());
-  return names;
-}
-
 // Each failing step of a save leaves the old file as it was, leaves nothing else behind and
 // stops with its number and a location code of its own.
 TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
@@ -203,61 +198,17 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
     FileCalls calls;
     int error;
     std::uint32_t location;
-    bool in_place = false;  // the directory takes no new file
-  };
-  FileCalls disk_full;
-  disk_full.write = [](int, const void*, size_t) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
   };
   FileCalls half_then_full;
   half_then_full.write = HalfThenFull;
-  FileCalls io_error;
-  io_error.write = [](int, const void*, size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
-  FileCalls flush_fails;
-  flush_fails.fsync = [](int) {
-    errno = EIO;
-    return -1;
-  };
-  FileCalls close_fails;
-  close_fails.close = [](int fd) {
-    ::close(fd);
-    errno = EDQUOT;
-    return -1;
-  };
-  FileCalls rename_fails;
-  rename_fails.rename = [](const char*, const char*) {
-    errno = EXDEV;
-    return -1;
-  };
-  auto no_new_files = [](FileCalls calls) {
-    calls.make_temporary = [](char*) {
-      errno = EACCES;
-      return -1;
-    };
-    return calls;
-  };
-  FileCalls in_place_full = no_new_files({});
-  in_place_full.pwrite = [](int, const void*, size_t, off_t) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
-  };
-  FileCalls in_place_cut_fails = no_new_files({});
-  in_place_cut_fails.ftruncate = [](int, off_t) {
-    errno = EIO;
-    return -1;
-  };
   const Case cases[] = {
-      {"disk full", disk_full, 101, 0x00230003},
+      {"disk full", FailingWrite<ENOSPC>(), 101, 0x00230003},
       {"partly written", half_then_full, 101, 0x00230003},
-      {"write error", io_error, EIO, 0x00230003},
-      {"flush", flush_fails, EIO, 0x00230004},
-      {"close", close_fails, 101, 0x00230005},
-      {"rename", rename_fails, EXDEV, 0x00230006},
-      {"in place, disk full", in_place_full, 101, 0x00230003, true},
+      {"write error", FailingWrite<EIO>(), EIO, 0x00230003},
+      {"flush", FailingFlush<EIO>(), EIO, 0x00230004},
+      {"close", FailingClose<EDQUOT>(), 101, 0x00230005},
+      {"rename", FailingRename<EXDEV>(), EXDEV, 0x00230006},
+      {"in place, disk full", FailingPositionedWrite<ENOSPC>(NoNewFiles()), 101, 0x00230003},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -279,7 +230,7 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
   TempDir dir;
   WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n" + std::string(20, ' '));
   try {
-    SaveSettings(S(5, 6, 7, 8), "", Found(), in_place_cut_fails);
+    SaveSettings(S(5, 6, 7, 8), "", Found(), FailingCut<EIO>(NoNewFiles()));
     ADD_FAILURE() << "no error";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.location, 0x00230008u);
@@ -290,11 +241,7 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
 TEST(SettingsFile, ADirectoryThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
   TempDir dir;
   WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
-  FileCalls no_new_files;
-  no_new_files.make_temporary = [](char*) {
-    errno = EACCES;
-    return -1;
-  };
+  const FileCalls no_new_files = NoNewFiles();
   SaveSettings(S(5, 6, 7, 8), "", Found(), no_new_files);
   EXPECT_EQ(ReadFile("tipparam"), "5\r\n6\r\n7\r\n8\r\n");
   // With no file to rewrite, the refusal stands.

@@ -32,6 +32,13 @@ void WriteFile(const std::string& name, const std::string& bytes) {
   out << bytes;
 }
 
+std::set<std::string> DirectoryEntries() {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
 std::string ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   std::ostringstream bytes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class TempDir {
 void WriteFile(const std::string& name, const std::string& bytes);
 std::string ReadFile(const std::string& name);
 bool FileExists(const std::string& name);
+// The names in the current directory.
+std::set<std::string> DirectoryEntries();
 
 // A 648-byte record holding these lines (at most 8, each at most 80 bytes).
 std::string Record(const std::vector<std::string>& lines);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <errno.h>
+#include <unistd.h>
+
+#include "file_calls.h"
+
+namespace tipview::testing {
+
+// File calls of which one step fails with `Error`, for showing that no failure of a write
+// harms the file it replaces. `Base` starts from other failing calls.
+template <int Error>
+FileCalls FailingTemporary(FileCalls calls = {}) {
+  calls.make_temporary = [](char*) {
+    errno = Error;
+    return -1;
+  };
+  return calls;
+}
+// A directory that takes no new file, so the file is rewritten in place.
+inline FileCalls NoNewFiles() {
+  return FailingTemporary<EACCES>();
+}
+template <int Error>
+FileCalls FailingWrite(FileCalls calls = {}) {
+  calls.write = [](int, const void*, std::size_t) -> ssize_t {
+    errno = Error;
+    return -1;
+  };
+  return calls;
+}
+template <int Error>
+FileCalls FailingPositionedWrite(FileCalls calls = {}) {
+  calls.pwrite = [](int, const void*, std::size_t, off_t) -> ssize_t {
+    errno = Error;
+    return -1;
+  };
+  return calls;
+}
+template <int Error>
+FileCalls FailingCut(FileCalls calls = {}) {
+  calls.ftruncate = [](int, off_t) {
+    errno = Error;
+    return -1;
+  };
+  return calls;
+}
+template <int Error>
+FileCalls FailingFlush(FileCalls calls = {}) {
+  calls.fsync = [](int) {
+    errno = Error;
+    return -1;
+  };
+  return calls;
+}
+// The file is closed all the same, as a close that reports a failure does.
+template <int Error>
+FileCalls FailingClose(FileCalls calls = {}) {
+  calls.close = [](int fd) {
+    ::close(fd);
+    errno = Error;
+    return -1;
+  };
+  return calls;
+}
+template <int Error>
+FileCalls FailingRename(FileCalls calls = {}) {
+  calls.rename = [](const char*, const char*) {
+    errno = Error;
+    return -1;
+  };
+  return calls;
+}
+
+}  // namespace tipview::testing
