@@ -114,7 +114,8 @@ void Summarise(const BuildCounts& counts, bool wrap, std::ostream& err) {
   if (counts.empty > 0)
     err << "tiplib: " << Counted(counts.empty, "empty tip", "empty tips") << " left out\n";
   if (counts.skipped > 0)
-    err << "tiplib: skipped " << Counted(counts.skipped, "tip", "tips") << " that do not fit\n";
+    err << "tiplib: skipped " << Counted(counts.skipped, "tip that does", "tips that do")
+        << " not fit\n";
   if (counts.too_big && !wrap)
     err << "tiplib: --wrap re-flows each paragraph to lines of 80 characters, which may make "
            "the longer tips fit\n";

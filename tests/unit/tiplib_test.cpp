@@ -209,7 +209,7 @@ TEST(Tiplib, WrapAndSkipMakeLongCookiesFit) {
   ASSERT_EQ(skipped.status, 0) << skipped.err;
   EXPECT_NE(skipped.err.find("long:3: skipped: line longer than 80"), std::string::npos)
       << skipped.err;
-  EXPECT_NE(skipped.err.find("skipped 1 tip that do"), std::string::npos) << skipped.err;
+  EXPECT_NE(skipped.err.find("skipped 1 tip that does not fit"), std::string::npos) << skipped.err;
   const Output listed = Tiplib({"list", "tips.ran"});
   EXPECT_EQ(listed.out.substr(0, 8), "1\tword0 ");
   EXPECT_NE(listed.out.find("2\tshort\n"), std::string::npos);
