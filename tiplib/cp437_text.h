@@ -25,7 +25,7 @@ struct Cp437Line {
   std::size_t replaced = 0;           // characters given their nearest form
   std::vector<LineProblem> problems;  // characters with no form at all
   bool valid_utf8 = true;
-  std::vector<LongWord> long_words;   // over 25 characters: the page cuts them
+  std::vector<LongWord> long_words;  // over 25 characters: the page cuts them
 };
 
 // The nearest form that pasted text's characters have where code page 437 lacks them

@@ -105,13 +105,14 @@ ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions&
     for (const LineProblem& problem : cp437.problems)
       tip.errors.push_back({line.number, problem.column, problem.message});
     for (const Cp437Line::LongWord& word : cp437.long_words)
-      tip.warnings.push_back({line.number, word.column,
-                              "the word " + Cp437ToUtf8(word.bytes) +
-                                  " shows cut to its first 25 characters"});
+      tip.warnings.push_back(
+          {line.number, word.column,
+           "the word " + Cp437ToUtf8(word.bytes) + " shows cut to its first 25 characters"});
     // Stored so, it would come back from extract as a separator.
     if (cp437.bytes == "%")
-      tip.errors.push_back({line.number, 1, "a line that reads as % once its invisible "
-                                            "characters are gone"});
+      tip.errors.push_back({line.number, 1,
+                            "a line that reads as % once its invisible "
+                            "characters are gone"});
     converted.push_back(std::move(cp437.bytes));
   }
   if (options.wrap) converted = Rewrap(converted);
