@@ -7,7 +7,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
+#include "commands.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
 #include "test_support.h"
@@ -91,6 +93,29 @@ TEST(FileSituations, AReadOnlyFileSystemRefusesWriting) {
   EXPECT_EQ(StopNumber([&] { SaveSettings(Settings{.TipIndex = 9, .colours = {}}, "mnt", found); }),
             5);
   EXPECT_EQ(ReadFile("mnt/tipparam"), kSettings);
+}
+
+// tiplib's output onto a disk that fills up: an error, and the old library as it was.
+TEST(FileSituations, ALibraryBuiltOntoAFullDiskLeavesTheOldOne) {
+  TempDir dir;
+  std::filesystem::create_directory("mnt");
+  if (mount("tipview-test", "mnt", "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "this machine cannot mount: " << std::strerror(errno);
+  struct Unmount {
+    ~Unmount() { umount2("mnt", MNT_DETACH); }
+  } unmount;
+  WriteFile("mnt/tips.ran", Library({"old"}));
+  std::string source;
+  for (int i = 0; i < 100; ++i) source += "tip " + std::to_string(i) + "\n%\n";
+  WriteFile("source.txt", source);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunTiplib({"build", "source.txt", "-o", "mnt/tips.ran"}, out, err), 1);
+  EXPECT_NE(err.str().find("No space left on device"), std::string::npos) << err.str();
+  EXPECT_EQ(ReadFile("mnt/tips.ran"), Library({"old"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("mnt"),
+                          std::filesystem::directory_iterator{}),
+            1)
+      << "a scratch file was left behind";
 }
 
 }  // namespace

@@ -155,6 +155,26 @@ TEST(Tiplib, WhatDoesNotFitThePageIsRefusedAndLongWordsAreWarnedAbout) {
       built.err.find("fits:9:5: warning: the word https://example.org/a/very/long/path/indeed"),
       std::string::npos)
       << built.err;
+  // Exactly one line over: the sixteenth would stand under the version line.
+  std::string sixteen;
+  for (int words = 100; words < 320 && sixteen.empty(); ++words) {
+    std::string text;
+    for (int w = 0; w < words; ++w) text += (text.size() % 81 >= 78 ? "\nab" : (w ? " ab" : "ab"));
+    TipLines tip;
+    std::size_t line = 0, start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos && line < 8;
+         start = end + 1)
+      tip[line++].Assign(text.substr(start, end - start));
+    if (line < 8) tip[line].Assign(text.substr(start));
+    PageLines page;
+    LayoutTip(tip, page);
+    if (!page[15].empty() && page[16].empty()) sixteen = text + "\n";
+  }
+  ASSERT_FALSE(sixteen.empty());
+  WriteFile("sixteen", sixteen);
+  const Output one_over = Tiplib({"build", "sixteen", "-o", "sixteen.ran"});
+  EXPECT_EQ(one_over.status, 1);
+  EXPECT_NE(one_over.err.find("tip fills 16 page lines"), std::string::npos) << one_over.err;
   WriteFile("over", "short\n%\n" + seventeen);
   const Output refused = Tiplib({"build", "over"});
   EXPECT_EQ(refused.status, 1);
