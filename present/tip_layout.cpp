@@ -4,8 +4,6 @@ namespace tipview {
 
 namespace {
 
-constexpr std::size_t kWordCapacity = 25;
-
 // The tip's words in order, one at a time, as the split gives them: each tip line splits at
 // every space into the text before each space (empty where a space follows another or
 // starts the line) and then the text after the last space, if any; a line without a space
@@ -82,6 +80,12 @@ void JustifyLine(WorkLine& line) {
     }
     if (line.size() == kPageWidth) return;
   }
+}
+
+std::size_t PageLinesUsed(const PageLines& page_lines) {
+  std::size_t used = page_lines.size();
+  while (used > 0 && page_lines[used - 1].empty()) --used;
+  return used;
 }
 
 void LayoutTip(const TipLines& tip_lines, PageLines& page_lines) {

@@ -13,6 +13,9 @@ using WorkLine = ShortString<kTipLineCapacity>;
 // line are empty. The result depends on the tip lines alone.
 void LayoutTip(const TipLines& tip_lines, PageLines& page_lines);
 
+// How many page lines a layout fills: up to the last one that is not empty.
+std::size_t PageLinesUsed(const PageLines& page_lines);
+
 // Widens a line of at most 40 characters to exactly 40 by doubling its runs of spaces, pass
 // after pass from the left. Trailing spaces go first. A line left with no space cannot be
 // widened and stays as it is.

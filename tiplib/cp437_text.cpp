@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "cp437.h"
+#include "tip_types.h"
 
 namespace tipview {
 
 namespace {
 
 constexpr std::size_t kTabStop = 8;
-constexpr std::size_t kLongestWord = 25;  // what the page keeps of a word
 
 // Characters pasted text carries that code page 437 lacks, with the form they take. Spaces
 // of every width come first: code page 437's own no-break space would show as a blank but
@@ -83,7 +83,7 @@ Cp437Line ToCp437(std::string_view utf8) {
   // The word being converted: where it starts in the output and in the source.
   std::size_t word_start = 0, word_column = 0, word_length = 0;
   auto end_word = [&] {
-    if (word_length > kLongestWord)
+    if (word_length > kWordCapacity)
       line.long_words.push_back({word_column, out.substr(word_start, word_length)});
     word_length = 0;
   };
@@ -106,7 +106,7 @@ Cp437Line ToCp437(std::string_view utf8) {
       const auto c = static_cast<unsigned char>(utf8[run]);
       if (c < 0x20 || c >= 0x7F) break;
       if (c == ' ') {
-        if (word_length > kLongestWord) {  // the long word's bytes must be out first
+        if (word_length > kWordCapacity) {  // the long word's bytes must be out first
           out.append(utf8.substr(copied, run - copied));
           copied = run;
         }

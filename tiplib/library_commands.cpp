@@ -58,12 +58,6 @@ PageLines Layout(const TipRecord& record) {
   return page;
 }
 
-std::size_t Used(const PageLines& page) {
-  std::size_t used = page.size();
-  while (used > 0 && page[used - 1].empty()) --used;
-  return used;
-}
-
 // What check finds in one record: each finding a line of its own on `out`. Returns the
 // number of findings.
 int CheckRecord(const std::string& path, std::size_t index, const TipRecord& record,
@@ -99,7 +93,7 @@ int CheckRecord(const std::string& path, std::size_t index, const TipRecord& rec
     out << where << " is empty\n";
     return findings + 1;
   }
-  if (const std::size_t used = Used(Layout(record)); used > kWholeLinesShown) {
+  if (const std::size_t used = PageLinesUsed(Layout(record)); used > kWholeLinesShown) {
     out << where << ": fills " << Counted(used, "page line", "page lines")
         << "; the viewer shows 15 whole\n";
     ++findings;
@@ -150,7 +144,7 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   // As the page shows it: the first 15 lines whole, of the sixteenth what the version line
   // leaves, nothing after.
   const PageLines page = Layout(record);
-  const std::size_t used = Used(page);
+  const std::size_t used = PageLinesUsed(page);
   for (std::size_t k = 0; k < used && k < kBodyLinesShown; ++k) {
     std::string_view line = page[k];
     if (k + 1 == kBodyLinesShown)

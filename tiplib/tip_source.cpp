@@ -82,14 +82,12 @@ bool SurelyFits(const SourceTip& tip) {
 }
 
 // The page lines a tip's layout fills.
-std::size_t PageLinesUsed(const SourceTip& tip) {
+std::size_t LaidOutLines(const SourceTip& tip) {
   TipLines lines;
   for (std::size_t i = 0; i < tip.size() && i < kTipLineCount; ++i) lines[i].Assign(tip[i]);
   PageLines page;
   LayoutTip(lines, page);
-  std::size_t used = page.size();
-  while (used > 0 && page[used - 1].empty()) --used;
-  return used;
+  return PageLinesUsed(page);
 }
 
 }  // namespace
@@ -102,6 +100,7 @@ ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions&
   for (const SourceLines::Line& line : part) {
     Cp437Line cp437 = ToCp437(line.text);
     tip.replaced += cp437.replaced;
+    if (!cp437.valid_utf8) tip.invalid_utf8 = true;
     for (const LineProblem& problem : cp437.problems)
       tip.errors.push_back({line.number, problem.column, problem.message});
     for (const Cp437Line::LongWord& word : cp437.long_words)
@@ -141,7 +140,7 @@ ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions&
          "tip of more than 8 lines (" + std::to_string(converted.size() + dropped_lines) + ")"});
   }
   if (!tip.too_big && !SurelyFits(converted)) {
-    const std::size_t used = PageLinesUsed(converted);
+    const std::size_t used = LaidOutLines(converted);
     if (used > kWholeLinesShown)
       tip.errors.push_back({tip.first_line, 0,
                             "tip fills " + Counted(used, "page line", "page lines") +
@@ -197,10 +196,11 @@ bool TipReader::Next(ReadTip& tip) {
     // Cookie files often open with a separator and close with one: no tip there.
     if (blank && (first || !separated)) continue;
     tip = CheckTip(part, options_, dropped);
-    if (first && !tip.errors.empty()) {
-      for (const SourceError& error : tip.errors)
-        if (error.message == "invalid UTF-8") not_text_ = true;
-      if (not_text_) return false;
+    // Invalid in the first tip already, the file is no text at all (a binary, another
+    // encoding), and one line says so.
+    if (first && tip.invalid_utf8) {
+      not_text_ = true;
+      return false;
     }
     return true;
   }

@@ -33,6 +33,7 @@ struct ReadTip {
   std::size_t replaced = 0;           // characters given their nearest form
   bool empty = false;                 // nothing but blanks: never written
   bool too_big = false;               // lines over 80 characters or more than 8 lines
+  bool invalid_utf8 = false;          // a line of it is not UTF-8
 };
 
 // The tips of a source one at a time: UTF-8 text, tips separated by lines holding only "%".

@@ -15,6 +15,8 @@ constexpr std::size_t kTipRecordBytes = kTipLineCount * kStoredLineBytes;  // 64
 
 constexpr std::size_t kPageWidth = 40;
 constexpr std::size_t kPageLineCount = 25;
+// The layout keeps this much of a word; the rest of a longer one is lost.
+constexpr std::size_t kWordCapacity = 25;
 // Page lines 1 to 16 are shown; the version line stands over the sixteenth, so 15 show whole.
 constexpr std::size_t kBodyLinesShown = 16;
 constexpr std::size_t kWholeLinesShown = kBodyLinesShown - 1;

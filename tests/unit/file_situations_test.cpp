@@ -37,6 +37,21 @@ int StopNumber(Call call) {
   return 0;
 }
 
+// A tmpfs of the given options mounted on "mnt" in the current directory, for as long as
+// the object lives; `mounted` false where the machine cannot mount.
+struct Tmpfs {
+  explicit Tmpfs(const char* options) {
+    std::filesystem::create_directory("mnt");
+    mounted = mount("tipview-test", "mnt", "tmpfs", 0, options) == 0;
+    if (!mounted) error = std::strerror(errno);
+  }
+  ~Tmpfs() {
+    if (mounted) umount2("mnt", MNT_DETACH);
+  }
+  bool mounted = false;
+  std::string error;
+};
+
 int Fetch(const std::string& directory) {
   TipLibraryState library;
   library.TipFileName.Assign("tips.ran");
@@ -78,12 +93,8 @@ TEST(FileSituations, ALinkOfAnotherUsersIsNeverFollowed) {
 // A library or settings file on a read-only mount is access refused, as a read-only file is.
 TEST(FileSituations, AReadOnlyFileSystemRefusesWriting) {
   TempDir dir;
-  std::filesystem::create_directory("mnt");
-  if (mount("tipview-test", "mnt", "tmpfs", 0, "size=1m") != 0)
-    GTEST_SKIP() << "this machine cannot mount: " << std::strerror(errno);
-  struct Unmount {
-    ~Unmount() { umount2("mnt", MNT_DETACH); }
-  } unmount;
+  const Tmpfs mnt("size=1m");
+  if (!mnt.mounted) GTEST_SKIP() << "this machine cannot mount: " << mnt.error;
   WriteFile("mnt/tips.ran", Library({"a"}));
   WriteFile("mnt/tipparam", kSettings);
   ASSERT_EQ(mount(nullptr, "mnt", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
@@ -98,12 +109,8 @@ TEST(FileSituations, AReadOnlyFileSystemRefusesWriting) {
 // tiplib's output onto a disk that fills up: an error, and the old library as it was.
 TEST(FileSituations, ALibraryBuiltOntoAFullDiskLeavesTheOldOne) {
   TempDir dir;
-  std::filesystem::create_directory("mnt");
-  if (mount("tipview-test", "mnt", "tmpfs", 0, "size=16k") != 0)
-    GTEST_SKIP() << "this machine cannot mount: " << std::strerror(errno);
-  struct Unmount {
-    ~Unmount() { umount2("mnt", MNT_DETACH); }
-  } unmount;
+  const Tmpfs mnt("size=16k");
+  if (!mnt.mounted) GTEST_SKIP() << "this machine cannot mount: " << mnt.error;
   WriteFile("mnt/tips.ran", Library({"old"}));
   std::string source;
   for (int i = 0; i < 100; ++i) source += "tip " + std::to_string(i) + "\n%\n";
