@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "ascii.h"
 #include "stop_with_error.h"
 
 namespace tipview {
@@ -73,7 +73,7 @@ std::optional<std::string> FindFileName(const std::string& directory, std::strin
   if (listing == nullptr) return std::nullopt;
   std::optional<std::string> found;
   while (const dirent* entry = readdir(listing)) {
-    if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
+    if (!AsciiEqualIgnoringCase(entry->d_name, wanted.c_str())) continue;
     if (!found || *found > entry->d_name) found = entry->d_name;
   }
   closedir(listing);

@@ -11,6 +11,7 @@
 
 #include "file_layer.h"
 #include "stop_with_error.h"
+#include "write_all.h"
 
 namespace tipview {
 
@@ -96,17 +97,12 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
 }
 
 WriteFailure FileReplacement::WriteAll(std::string_view bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = in_place_ ? calls_.pwrite(fd_, bytes.data() + written, bytes.size() - written,
-                                                static_cast<off_t>(written))
-                                : calls_.write(fd_, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failed(errno, WriteStep::kWrite);
-    if (n == 0) return {error_number::kDiskFull, WriteStep::kWrite, ENOSPC};
-    written += static_cast<std::size_t>(n);
-  }
-  return {};
+  const int error =
+      tipview::WriteAll(bytes, [&](const char* data, std::size_t size, std::size_t offset) {
+        return in_place_ ? calls_.pwrite(fd_, data, size, static_cast<off_t>(offset))
+                         : calls_.write(fd_, data, size);
+      });
+  return error == 0 ? WriteFailure{} : Failed(error, WriteStep::kWrite);
 }
 
 WriteFailure FileReplacement::Write(std::string_view bytes) {

@@ -51,10 +51,15 @@ int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const 
   RunState state;
   StartUp(state, console, arguments);
   std::uint8_t last_key = 0;
+  // The number saved is that of the last page the user saw: a page a terminal too small
+  // for it never showed does not count as read.
+  std::int16_t seen_index = state.settings.TipIndex;
   do {
     DrawPage(NextPage(state), state.settings.colours, state.frame_chars, console);
     last_key = console.GetKey();
+    if (console.FrameSeen()) seen_index = state.settings.TipIndex;
   } while (last_key != kEsc);
+  state.settings.TipIndex = seen_index;
   EndRun(state, console, calls);
   return 0;
 }

@@ -30,6 +30,9 @@ class Terminal {
   virtual void RequireSize(int columns, int rows, std::string_view notice) = 0;
   // Shows the screen as the model holds it, in one refresh.
   virtual void Show(const TextScreen& screen) = 0;
+  // Whether the screen last handed to Show has been on the terminal whole: false while a
+  // terminal too small for it shows the notice instead.
+  virtual bool FrameSeen() const = 0;
   // Waits for the next key. Returns kEndOfInput when the key source has closed for good and
   // kInterrupted when a break request arrived during the wait.
   virtual PcKey ReadKey() = 0;

@@ -1,6 +1,7 @@
 #include "frame_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tipview {
 
@@ -107,8 +108,14 @@ void FrameWriter::PutGlyph(std::uint8_t ch, std::string& out) {
 }
 
 void FrameWriter::Write(const TextScreen& screen, std::string& out) {
+  static_assert(sizeof(Shown) == 2,
+                "a shown cell is laid out as the model's: character, attribute");
   for (int row = 0; row < rows_; ++row) {
     auto& shown = shown_[static_cast<std::size_t>(row)];
+    // Most rows of a frame are as shown already: one comparison passes them over.
+    const std::uint8_t* model_row =
+        screen.ScreenCells().data() + static_cast<std::size_t>(row) * TextScreen::kColumns * 2;
+    if (std::memcmp(shown.data(), model_row, static_cast<std::size_t>(columns_) * 2) == 0) continue;
     for (int column = 0; column < columns_;) {
       const Shown wanted{screen.CharAt(column + 1, row + 1),
                          screen.AttributeAt(column + 1, row + 1)};

@@ -11,6 +11,7 @@ constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kDelete = 127;
 constexpr std::uint8_t kBackspace = 8;
 constexpr char kUnknownCharacter = '?';
+constexpr std::uint8_t kCtrlAtScanCode = 3;
 
 PcKey Character(std::uint8_t character) {
   return PcKey{.character = character};
@@ -54,6 +55,11 @@ KeyDecoder::Step KeyDecoder::Decode(std::string_view held, bool more_may_follow,
   const auto first = static_cast<std::uint8_t>(held[0]);
   if (first == kEsc) return AfterEscape(held, more_may_follow, key, used);
   used = 1;
+  // Ctrl-@ is a key without a character on the PC: 0, then 3.
+  if (first == 0) {
+    key = PcKey{.scan_code = kCtrlAtScanCode};
+    return Step::kKey;
+  }
   if (first == kDelete) {
     key = Character(kBackspace);
     return Step::kKey;
@@ -69,7 +75,14 @@ KeyDecoder::Step KeyDecoder::Decode(std::string_view held, bool more_may_follow,
   const std::optional<char32_t> code_point = NextCodePoint(held, at);
   // A character typed beyond ASCII is its code page 437 byte, where it has one.
   const std::optional<std::uint8_t> byte = code_point ? UnicodeToCp437(*code_point) : std::nullopt;
-  used = code_point ? at : 1;
+  // A character cut off or malformed is one key, not one a byte.
+  if (!code_point) {
+    at = 1;
+    while (at < held.size() && at < static_cast<std::size_t>(length > 1 ? length : 1) &&
+           (static_cast<std::uint8_t>(held[at]) & 0xC0) == 0x80)
+      ++at;
+  }
+  used = at;
   key = Character(byte && *byte >= 0x80 ? *byte : kUnknownCharacter);
   return Step::kKey;
 }
@@ -107,38 +120,54 @@ KeyDecoder::Step KeyDecoder::AfterEscape(std::string_view held, bool more_may_fo
     key = Character(kEsc);
     return Step::kKey;
   }
-  if (next == '[') {
-    // A control sequence no key of the table names: parameters up to its final byte.
-    std::size_t end = 2;
-    while (end < held.size() && held[end] >= 0x20 && held[end] <= 0x3F) ++end;
-    if (end == held.size()) {
-      if (more_may_follow) return Step::kIncomplete;
-      used = end;
-      return Step::kSkipped;
-    }
-    const auto final_byte = static_cast<std::uint8_t>(held[end]);
-    used = final_byte >= 0x40 && final_byte <= 0x7E ? end + 1 : end;
-    return Step::kSkipped;
+  if (next == '[' && held.size() > 2) return ControlSequence(held, more_may_follow, key, used);
+  if (next == 'O' && held.size() > 2) {
+    // SS3 and one byte: the application-mode cursor, keypad and function keys.
+    used = 3;
+    key = PcKey{.scan_code = SequenceScanCode(held[2], 1, 1)};
+    return Step::kKey;
   }
-  if (next == 'O') {
-    if (held.size() < 3 && more_may_follow) return Step::kIncomplete;
-    used = held.size() < 3 ? 2 : 3;
-    return Step::kSkipped;
-  }
-  // Alt and a key: the PC's scan code for it, where it has one.
+  if ((next == '[' || next == 'O') && more_may_follow) return Step::kIncomplete;
+  // Alt and a key: the PC's scan code for it, or the unknown key's.
   used = 2;
-  if (next >= 0x80) {
+  if (next >= 0x80 && utf8_) {
     const int length = Utf8Length(next);
-    if (utf8_ && length > 1) {
-      if (held.size() < 1 + static_cast<std::size_t>(length) && more_may_follow)
-        return Step::kIncomplete;
-      used = std::min(held.size(), 1 + static_cast<std::size_t>(length));
-    }
-    return Step::kSkipped;
+    if (length > 1 && held.size() < 1 + static_cast<std::size_t>(length) && more_may_follow)
+      return Step::kIncomplete;
+    if (length > 1) used = std::min(held.size(), 1 + static_cast<std::size_t>(length));
   }
-  const std::optional<std::uint8_t> scan = AltKeyScanCode(static_cast<char>(next));
-  if (!scan) return Step::kSkipped;
-  key = PcKey{.scan_code = *scan};
+  key = PcKey{.scan_code =
+                  next >= 0x80 ? kUnknownKeyScanCode : AltKeyScanCode(static_cast<char>(next))};
+  return Step::kKey;
+}
+
+KeyDecoder::Step KeyDecoder::ControlSequence(std::string_view held, bool more_may_follow,
+                                             PcKey& key, std::size_t& used) const {
+  // Parameter bytes, then intermediate bytes, then one final byte.
+  std::size_t end = 2;
+  while (end < held.size() && held[end] >= 0x20 && held[end] <= 0x3F) ++end;
+  if (end == held.size() && more_may_follow) return Step::kIncomplete;
+  const bool whole = end < held.size() && held[end] >= 0x40 && held[end] <= 0x7E;
+  used = whole ? end + 1 : end;
+  // The key's number and modifier, as in `ESC [ 5 ; 3 ~`; anything else names no PC key.
+  int number = 1, modifier = 1, field = 0;
+  bool plain = true;
+  std::string_view parameters = held.substr(2, end - 2);
+  for (std::size_t at = 0; at < parameters.size() && plain; ++at) {
+    const char c = parameters[at];
+    int& value = field == 0 ? number : modifier;
+    if (c >= '0' && c <= '9') {
+      value = (at == 0 || parameters[at - 1] == ';' ? 0 : value) * 10 + (c - '0');
+      if (value > 999) plain = false;
+    } else if (c == ';' && field == 0) {
+      field = 1;
+    } else {
+      plain = false;
+    }
+  }
+  const std::uint8_t scan =
+      whole && plain ? SequenceScanCode(held[end], number, modifier) : kUnknownKeyScanCode;
+  key = PcKey{.scan_code = scan};
   return Step::kKey;
 }
 

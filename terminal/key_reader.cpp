@@ -21,14 +21,22 @@ timespec Until(Clock::time_point deadline) {
 
 }  // namespace
 
-KeyReader::KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay)
-    : fd_(fd), decoder_(std::move(decoder)), escape_delay_(escape_delay) {}
+KeyReader::KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay, int break_byte)
+    : fd_(fd), decoder_(std::move(decoder)), escape_delay_(escape_delay), break_byte_(break_byte) {}
 
 void KeyReader::ReadAvailable() {
   char bytes[4096];
   const ssize_t n = read(fd_, bytes, sizeof bytes);
   if (n > 0) {
-    decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(n)));
+    std::string_view read(bytes, static_cast<std::size_t>(n));
+    if (break_byte_ >= 0) {
+      const std::size_t at = read.find(static_cast<char>(break_byte_));
+      if (at != std::string_view::npos) {
+        read = read.substr(0, at);
+        break_read_ = true;
+      }
+    }
+    decoder_.Feed(read);
     last_arrival_ = Clock::now();
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     ended_ = true;  // end of file, or the terminal has hung up (EIO)
@@ -87,6 +95,7 @@ KeyReader::Event KeyReader::Wait(const std::optional<Clock::time_point>& deadlin
       ReadAvailable();
     else
       ended_ = true;
+    if (break_read_) return Event::kSignal;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <optional>
+#include <utility>
 
 #include "key_decoder.h"
 #include "terminal.h"
@@ -14,13 +15,14 @@ namespace tipview {
 // amount of typed-ahead keys reaches the terminal's signal at once.
 class KeyReader {
  public:
-  // `escape_delay`: how long after an ESC further bytes still belong to it.
-  KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay);
+  // `escape_delay`: how long after an ESC further bytes still belong to it. `break_byte`:
+  // the byte that is the break request where the terminal sends no signal for it, or -1.
+  KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay, int break_byte = -1);
 
   enum class Event {
     kKey,         // a key, in the argument
     kDeadline,    // the deadline has passed
-    kSignal,      // a signal came in; the caller looks at the records
+    kSignal,      // a signal came in, or the break byte: the caller looks at the records
     kEndOfInput,  // the terminal has closed or hung up, and every key before it is taken
   };
   // Waits, with `wait_mask` as the signal mask, until a key is whole (when `key` is given),
@@ -31,6 +33,10 @@ class KeyReader {
   void Pump();
   // Drops every key typed but not yet taken, the terminal's buffer included.
   void Discard();
+  // True once when the break byte has been read since the last call. What follows it is
+  // not taken as keys.
+  bool TakeBreak() { return std::exchange(break_read_, false); }
+  void SetBreakByte(int break_byte) { break_byte_ = break_byte; }
 
  private:
   // Reads once from a readable terminal.
@@ -41,6 +47,8 @@ class KeyReader {
   Clock::duration escape_delay_;
   Clock::time_point last_arrival_{};
   bool ended_ = false;
+  int break_byte_ = -1;
+  bool break_read_ = false;
 };
 
 }  // namespace tipview

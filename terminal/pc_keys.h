@@ -29,7 +29,18 @@ std::span<const NormalModeKey> NormalModeKeys();
 // The scan code of the key a capability names, if the table has it.
 std::optional<std::uint8_t> ScanCodeOf(std::string_view capability);
 
-// The scan code of Alt and a letter or digit (case does not matter), if it has one.
-std::optional<std::uint8_t> AltKeyScanCode(char key);
+// What a key without a character gives where the PC has no scan code for it: a key all the
+// same, never 27, which would read as ESC.
+inline constexpr std::uint8_t kUnknownKeyScanCode = 0xFF;
+
+// The scan code of Alt and a key (letters in either case): the PC's own, or
+// kUnknownKeyScanCode where it has none.
+std::uint8_t AltKeyScanCode(char key);
+
+// The scan code of a key in the form most terminals send with Shift, Alt or Ctrl held:
+// `ESC [ number ; modifier final` (number 1 and modifier 1 where left out) or
+// `ESC O final`. The modifier is 1 plus the sum of Shift 1, Alt 2 and Ctrl 4.
+// kUnknownKeyScanCode for a sequence that names no PC key.
+std::uint8_t SequenceScanCode(char final_byte, int number, int modifier);
 
 }  // namespace tipview

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -11,44 +12,71 @@ namespace tipview::signals {
 namespace {
 
 constexpr unsigned kBreakBit = 1u << 0;
-constexpr unsigned kTermBit = 1u << 1;
-constexpr unsigned kHupBit = 1u << 2;
-constexpr unsigned kContinuedBit = 1u << 3;
-constexpr unsigned kResizedBit = 1u << 4;
-// The signals the run acts on; their handlers only record them.
-constexpr int kRecordedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGCONT, SIGWINCH};
-// Signals that end the process at once: the terminal is handed back first. (Ctrl-\ is a
-// key while the viewer runs, but a SIGQUIT can still be sent.)
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+constexpr unsigned kStopBit = 1u << 1;
+constexpr unsigned kContinuedBit = 1u << 2;
+constexpr unsigned kResizedBit = 1u << 3;
 
-sigset_t RecordedSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : kRecordedSignals) sigaddset(&set, s);
-  return set;
+// Signals whose default ends the process, sent from outside: recorded, and acted on by the
+// loop, which hands the terminal back and then ends as the signal would have. SIGXFSZ is
+// not among them: a write past the file-size limit is a failed write, and the program
+// ignores it. SIGINT is the break request, recorded on its own.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
+                                  SIGPROF, SIGXCPU, SIGPIPE, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Signals of a fault in the program itself: the terminal is put back at once, from the
+// handler, and the signal raised again. They cannot be held off.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+constexpr int kOtherRecorded[] = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+
+constexpr int kSignalSlots = 65;  // signal numbers 1 to 64
+
+template <typename Action>
+void ForEachRecorded(Action action) {
+  for (const int s : kOtherRecorded) action(s);
+  for (const int s : kEndingSignals) action(s);
+  // Real-time signals end the process by default too.
+  for (int s = SIGRTMIN; s <= SIGRTMAX && s < kSignalSlots; ++s) action(s);
 }
 
 // The program's only global: what the signal handlers record, and what the crash handler
 // needs to hand the terminal back. Handlers touch nothing else.
 struct SignalState {
   std::atomic<unsigned> pending{0};
+  std::atomic<int> ending{0};  // the first recorded signal that ends the process
   std::atomic<bool> crash_restore_set{false};
   int restore_fd = -1;
+  int modes_fd = -1;
   char restore_bytes[256] = {};
   std::size_t restore_length = 0;
   termios restore_modes = {};
+  // What InstallHandlers found, put back by RemoveHandlers.
+  bool installed = false;
+  std::array<struct sigaction, kSignalSlots> previous{};
+  std::array<bool, kSignalSlots> replaced{};
+  sigset_t previous_mask{};
 };
 SignalState g_signal_state;
 
 static_assert(std::atomic<unsigned>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void RecordSignal(int signal_number) {
-  const unsigned bit = signal_number == SIGINT     ? kBreakBit
-                       : signal_number == SIGTERM  ? kTermBit
-                       : signal_number == SIGCONT  ? kContinuedBit
-                       : signal_number == SIGWINCH ? kResizedBit
-                                                   : kHupBit;
-  g_signal_state.pending.fetch_or(bit);
+  switch (signal_number) {
+    case SIGINT:
+      g_signal_state.pending.fetch_or(kBreakBit);
+      return;
+    case SIGTSTP:
+      g_signal_state.pending.fetch_or(kStopBit);
+      return;
+    case SIGCONT:
+      g_signal_state.pending.fetch_or(kContinuedBit);
+      return;
+    case SIGWINCH:
+      g_signal_state.pending.fetch_or(kResizedBit);
+      return;
+    default:
+      int none = 0;
+      g_signal_state.ending.compare_exchange_strong(none, signal_number);
+  }
 }
 
 void RestoreAfterCrash(int signal_number) {
@@ -56,30 +84,67 @@ void RestoreAfterCrash(int signal_number) {
     // Nothing to be done if these fail: the process is going down either way.
     [[maybe_unused]] ssize_t written = write(
         g_signal_state.restore_fd, g_signal_state.restore_bytes, g_signal_state.restore_length);
-    tcsetattr(g_signal_state.restore_fd, TCSANOW, &g_signal_state.restore_modes);
+    tcsetattr(g_signal_state.modes_fd, TCSANOW, &g_signal_state.restore_modes);
   }
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
 
-void Install(int signal_number, void (*handler)(int), int flags) {
+const sigset_t& RecordedSet() {
+  static const sigset_t set = [] {
+    sigset_t recorded;
+    sigemptyset(&recorded);
+    ForEachRecorded([&](int s) { sigaddset(&recorded, s); });
+    return recorded;
+  }();
+  return set;
+}
+
+// Installs `handler` for the signal unless the caller left it ignored; keeps what was there.
+void Take(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction& previous = g_signal_state.previous[static_cast<std::size_t>(signal_number)];
   struct sigaction action = {};
   action.sa_handler = handler;
   action.sa_mask = RecordedSet();
   action.sa_flags = flags;
-  sigaction(signal_number, &action, nullptr);
+  // One call sets ours and tells what was there; an ignored one is put back as it was.
+  if (sigaction(signal_number, &action, &previous) != 0) return;
+  g_signal_state.replaced[static_cast<std::size_t>(signal_number)] = true;
+  // An ignored SIGCONT or SIGWINCH still matters to us; the rest stay as the shell left them
+  // (nohup's SIGHUP, a background job's SIGINT).
+  const bool ours = signal_number == SIGCONT || signal_number == SIGWINCH;
+  if (previous.sa_handler == SIG_IGN && !ours) {
+    sigaction(signal_number, &previous, nullptr);
+    g_signal_state.replaced[static_cast<std::size_t>(signal_number)] = false;
+  }
 }
 
 }  // namespace
 
 void InstallHandlers() {
-  for (const int s : kRecordedSignals) Install(s, RecordSignal, 0);
-  for (const int s : kCrashSignals) Install(s, RestoreAfterCrash, SA_RESETHAND);
+  if (g_signal_state.installed) return;
+  g_signal_state.installed = true;
+  g_signal_state.replaced.fill(false);
+  const sigset_t& recorded = RecordedSet();
+  sigprocmask(SIG_BLOCK, &recorded, &g_signal_state.previous_mask);
+  // No SA_RESTART: a wait returns, and the loop acts.
+  ForEachRecorded([](int s) { Take(s, RecordSignal, 0); });
+  for (const int s : kCrashSignals) Take(s, RestoreAfterCrash, SA_RESETHAND);
 }
 
 void RemoveHandlers() {
-  for (const int s : kRecordedSignals) signal(s, SIG_DFL);
-  for (const int s : kCrashSignals) signal(s, SIG_DFL);
+  if (!g_signal_state.installed) return;
+  g_signal_state.installed = false;
+  for (int s = 1; s < kSignalSlots; ++s) {
+    const auto slot = static_cast<std::size_t>(s);
+    if (g_signal_state.replaced[slot]) sigaction(s, &g_signal_state.previous[slot], nullptr);
+    g_signal_state.replaced[slot] = false;
+  }
+  sigprocmask(SIG_SETMASK, &g_signal_state.previous_mask, nullptr);
+}
+
+const sigset_t* WaitMask() {
+  return &g_signal_state.previous_mask;
 }
 
 bool TakeBreakRequest() {
@@ -88,6 +153,14 @@ bool TakeBreakRequest() {
 
 bool BreakRequestPending() {
   return (g_signal_state.pending.load() & kBreakBit) != 0;
+}
+
+void RecordBreakRequest() {
+  g_signal_state.pending.fetch_or(kBreakBit);
+}
+
+bool TakeStopRequest() {
+  return (g_signal_state.pending.fetch_and(~kStopBit) & kStopBit) != 0;
 }
 
 bool TakeResized() {
@@ -99,15 +172,28 @@ bool TakeContinued() {
 }
 
 int PendingTermination() {
-  const unsigned pending = g_signal_state.pending.load();
-  if (pending & kTermBit) return SIGTERM;
-  if (pending & kHupBit) return SIGHUP;
-  return 0;
+  return g_signal_state.ending.load();
 }
 
-void SetCrashRestore(int fd, std::string_view bytes, const termios& modes) {
+void StopProcess() {
+  // SIGTSTP's own default stops the process; it is let through for that one moment.
+  struct sigaction ours = {};
+  sigaction(SIGTSTP, nullptr, &ours);
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  // Continued: the stop key is ours again.
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  sigaction(SIGTSTP, &ours, nullptr);
+}
+
+void SetCrashRestore(int out_fd, std::string_view bytes, int modes_fd, const termios& modes) {
   g_signal_state.crash_restore_set.store(false);
-  g_signal_state.restore_fd = fd;
+  g_signal_state.restore_fd = out_fd;
+  g_signal_state.modes_fd = modes_fd;
   g_signal_state.restore_length = std::min(bytes.size(), sizeof g_signal_state.restore_bytes);
   std::memcpy(g_signal_state.restore_bytes, bytes.data(), g_signal_state.restore_length);
   g_signal_state.restore_modes = modes;
@@ -116,17 +202,6 @@ void SetCrashRestore(int fd, std::string_view bytes, const termios& modes) {
 
 void ClearCrashRestore() {
   g_signal_state.crash_restore_set.store(false);
-}
-
-WaitGate::WaitGate() {
-  const sigset_t recorded = RecordedSet();
-  sigprocmask(SIG_BLOCK, &recorded, &open_mask_);
-  wait_mask_ = open_mask_;
-  for (const int s : kRecordedSignals) sigdelset(&wait_mask_, s);
-}
-
-WaitGate::~WaitGate() {
-  sigprocmask(SIG_SETMASK, &open_mask_, nullptr);
 }
 
 }  // namespace tipview::signals

@@ -7,41 +7,39 @@
 
 namespace tipview::signals {
 
-// Installs the handlers: the signals the run acts on (SIGINT, SIGTERM, SIGHUP, SIGCONT and
-// SIGWINCH) are only recorded, without SA_RESTART so that a wait returns and the loop can
-// act; a crash signal puts the terminal back with async-signal-safe calls and is raised
-// again.
+// Takes the signals over for a run on the terminal. Those the run acts on (the break
+// request, every signal whose default ends the process, the stop key, continue and resize)
+// are only recorded, and kept blocked outside the waits, so that each arrives where the
+// loop can act on it: a wait opens them (WaitMask). A crash (a fault in the program itself)
+// puts the terminal back with async-signal-safe calls and ends as that signal. Signals the
+// caller left ignored stay ignored.
 void InstallHandlers();
-// Puts the default handlers back.
+// Puts back every disposition and the signal mask as InstallHandlers found them.
 void RemoveHandlers();
+// The mask for a wait: the one the program had before InstallHandlers.
+const sigset_t* WaitMask();
 
 // Takes a recorded break request (SIGINT).
 bool TakeBreakRequest();
 bool BreakRequestPending();
-// Takes the record that the process was continued after a stop (Ctrl-Z, then fg).
+// Records a break request that arrived as a key rather than as a signal.
+void RecordBreakRequest();
+// Takes the record that the stop key (Ctrl-Z) was pressed, or SIGTSTP sent.
+bool TakeStopRequest();
+// Takes the record that the process was continued after a stop.
 bool TakeContinued();
 // Takes the record that the terminal changed its size.
 bool TakeResized();
-// The recorded terminating signal (SIGTERM or SIGHUP), or 0.
+// The first recorded signal that ends the process, or 0.
 int PendingTermination();
 
-// What a crash handler writes to put the terminal back: the bytes, the fd and the modes.
-void SetCrashRestore(int fd, std::string_view bytes, const termios& modes);
+// Stops the process as the stop key does without us, and returns once it is continued.
+// The caller hands the terminal back first and takes it again after.
+void StopProcess();
+
+// What a crash handler does to put the terminal back: `bytes` written to `out_fd`, and
+// `modes` set on `modes_fd`.
+void SetCrashRestore(int out_fd, std::string_view bytes, int modes_fd, const termios& modes);
 void ClearCrashRestore();
-
-// Keeps the recorded signals blocked for its lifetime, so that none slips in between a
-// check of the records and a wait; WaitMask() lets them in during the wait (ppoll).
-class WaitGate {
- public:
-  WaitGate();
-  ~WaitGate();
-  WaitGate(const WaitGate&) = delete;
-  WaitGate& operator=(const WaitGate&) = delete;
-  const sigset_t* WaitMask() const { return &wait_mask_; }
-
- private:
-  sigset_t open_mask_;
-  sigset_t wait_mask_;
-};
 
 }  // namespace tipview::signals

@@ -1,35 +1,72 @@
 #include "terminal_controls.h"
 
-#include <langinfo.h>
-
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
-#include "curses_api.h"
+#include "ascii.h"
+#include "terminfo.h"
 
 namespace tipview {
 
 namespace {
 
+// Filled controls kept once made: filling one in takes thousands of instructions, and a
+// frame asks for the same few moves and colours again and again.
+class FilledControls {
+ public:
+  explicit FilledControls(const char* control) : control_(control) {}
+  const std::string& Get(int first, int second = 0) {
+    const auto key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) |
+                     static_cast<std::uint32_t>(second);
+    auto [at, made] = made_.try_emplace(key);
+    if (made) at->second = terminfo::Filled(control_, first, second);
+    return at->second;
+  }
+
+ private:
+  const char* control_;
+  std::unordered_map<std::uint64_t, std::string> made_;  // only those asked for
+};
+
 // A control string that takes one parameter, filled in; nothing where the terminal lacks it.
 std::function<std::string(int)> OneParameter(const char* name) {
-  const char* control = curses::StringCapability(name);
+  const char* control = terminfo::StringCapability(name);
   if (control == nullptr) return {};
-  return [control](int value) { return curses::Filled(control, value); };
+  auto filled = std::make_shared<FilledControls>(control);
+  return [filled](int value) { return filled->Get(value); };
 }
 
 }  // namespace
 
 bool LocaleIsUtf8() {
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // The locale the environment names for characters, in the order setlocale weighs them;
+  // only its codeset matters, so the locale itself is never loaded.
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
+  }
+  const char* dot = name ? std::strchr(name, '.') : nullptr;
+  if (dot == nullptr) return false;
+  // "UTF-8", "utf8", "UTF_8": letters and digits alone, in either case, up to a modifier.
+  std::string codeset;
+  for (const char* at = dot + 1; *at != '\0' && *at != '@'; ++at)
+    if (AsciiIsAlphanumeric(*at)) codeset += AsciiLower(*at);
+  return codeset == "utf8";
 }
 
 ColourDepth DetectDepth() {
   const char* no_colour = std::getenv("NO_COLOR");
   if (no_colour && *no_colour) return ColourDepth::kMonochrome;
-  if (!curses::StringCapability("setaf") || !curses::StringCapability("setab"))
+  if (!terminfo::StringCapability("setaf") || !terminfo::StringCapability("setab"))
     return ColourDepth::kMonochrome;
-  const int colours = curses::NumberCapability("colors");
+  const int colours = terminfo::NumberCapability("colors");
   if (colours >= 16) return ColourDepth::kSixteen;
   if (colours >= 8) return ColourDepth::kEight;
   return ColourDepth::kMonochrome;
@@ -37,38 +74,39 @@ ColourDepth DetectDepth() {
 
 TerminalControls ControlsOfTerminal(bool utf8) {
   TerminalControls controls;
-  const char* address = curses::StringCapability("cup");
-  controls.move_to = [address](int row, int column) {
-    return curses::Filled(address, row, column);
-  };
+  auto moves = std::make_shared<FilledControls>(terminfo::StringCapability("cup"));
+  controls.move_to = [moves](int row, int column) { return moves->Get(row, column); };
   controls.to_column = OneParameter("hpa");
   controls.to_row = OneParameter("vpa");
   // Erased cells take the current background only where the terminal says so.
-  if (curses::FlagCapability("bce")) controls.erase_characters = OneParameter("ech");
+  if (terminfo::FlagCapability("bce")) controls.erase_characters = OneParameter("ech");
   controls.foreground = OneParameter("setaf");
   controls.background = OneParameter("setab");
-  controls.default_colours = curses::Plain("op");
-  controls.reset = curses::Plain("sgr0");
-  controls.bold = curses::Plain("bold");
-  controls.blink = curses::Plain("blink");
-  controls.underline = curses::Plain("smul");
-  controls.reverse = curses::Plain("rev");
-  controls.enter_line_drawing = curses::Plain("smacs");
-  controls.exit_line_drawing = curses::Plain("rmacs");
+  controls.default_colours = terminfo::Plain("op");
+  controls.reset = terminfo::Plain("sgr0");
+  controls.bold = terminfo::Plain("bold");
+  controls.blink = terminfo::Plain("blink");
+  controls.underline = terminfo::Plain("smul");
+  controls.reverse = terminfo::Plain("rev");
+  controls.enter_line_drawing = terminfo::Plain("smacs");
+  controls.exit_line_drawing = terminfo::Plain("rmacs");
   for (std::size_t piece = 1; piece < controls.line_drawing.size(); ++piece)
-    controls.line_drawing[piece] = curses::LineDrawingChar(static_cast<BoxPiece>(piece));
+    controls.line_drawing[piece] = terminfo::LineDrawingChar(static_cast<BoxPiece>(piece));
   controls.utf8 = utf8;
-  controls.last_column_wraps_late = curses::FlagCapability("xenl");
+  controls.last_column_wraps_late = terminfo::FlagCapability("xenl");
   return controls;
 }
 
 LifecycleControls LifecycleControlsOfTerminal() {
   LifecycleControls controls;
-  controls.attributes_off = curses::Plain("sgr0") + curses::Plain("op");
-  controls.wipe_screen = controls.attributes_off + curses::Plain("clear");
-  controls.clear_to_end = curses::Plain("el");
-  controls.hand_back = controls.attributes_off;
-  for (const char* name : {"cnorm", "rmkx", "rmcup"}) controls.hand_back += curses::Plain(name);
+  controls.enter = terminfo::Plain("smcup");
+  controls.attributes_off = terminfo::Plain("sgr0") + terminfo::Plain("op");
+  controls.wipe_screen = controls.attributes_off + terminfo::Plain("clear");
+  controls.clear_to_end = terminfo::Plain("el");
+  // The cursor is never hidden and the keypad never switched, so neither is put back.
+  controls.hand_back = controls.attributes_off + terminfo::Plain("rmcup");
+  controls.bell = terminfo::Plain("bel");
+  if (controls.bell.empty()) controls.bell = "\a";
   return controls;
 }
 

@@ -18,11 +18,12 @@ TerminalControls ControlsOfTerminal(bool utf8);
 
 // The fixed control strings that start and end a run on the terminal in use.
 struct LifecycleControls {
+  std::string enter;           // to the alternate screen; empty where there is none
   std::string attributes_off;  // all attributes off, the terminal's own colours
   std::string wipe_screen;     // attributes off, then the screen cleared
   std::string clear_to_end;    // from the cursor to the line's end
-  std::string hand_back;       // what a crash handler writes: attributes off, cursor shown,
-                               // keypad and alternate screen left
+  std::string hand_back;       // attributes off and the alternate screen left
+  std::string bell;
 };
 LifecycleControls LifecycleControlsOfTerminal();
 

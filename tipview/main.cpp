@@ -1,15 +1,14 @@
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <span>
 
 #include "console_stops.h"
-#include "curses_terminal.h"
 #include "plain_page.h"
 #include "run_viewer.h"
 #include "stop_with_error.h"
 #include "terminal_controls.h"
+#include "tty_terminal.h"
 #include "usage.h"
 
 namespace {
@@ -30,10 +29,11 @@ bool PrintedInformation(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace tipview;
   if (PrintedInformation(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
-  // Only the character type matters: it tells whether the terminal takes UTF-8.
-  std::setlocale(LC_CTYPE, "");
+  // A write past the file-size limit is a failed write, reported as such, not a kill that
+  // leaves a scratch file behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
-  std::unique_ptr<CursesTerminal> terminal = CursesTerminal::Open();
+  std::unique_ptr<TtyTerminal> terminal = TtyTerminal::Open();
   // Every way out hands the terminal back before anything is printed.
   try {
     if (!terminal) return RunPlainPage(arguments, stdout, LocaleIsUtf8());

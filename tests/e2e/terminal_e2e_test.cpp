@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -7,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "cp437.h"
 #include "e2e_support.h"
@@ -52,7 +54,13 @@ TEST(TerminalWaysOut, EveryWayOutHandsTheTerminalBack) {
       {"SIGQUIT from outside", [](VtermSession& s) { s.Signal(SIGQUIT); }, false, SIGQUIT,
        kStandardSettings},
   };
-  for (const WayOut& way : ways) {
+  std::vector<WayOut> all(std::begin(ways), std::end(ways));
+  // Every other signal whose default ends the process.
+  for (const int signal_number : {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF})
+    all.push_back({strsignal(signal_number),
+                   [signal_number](VtermSession& s) { s.Signal(signal_number); }, false,
+                   signal_number, kStandardSettings});
+  for (const WayOut& way : all) {
     LibraryDir dir;
     VtermSession session(Viewer());
     ASSERT_TRUE(WaitForPage(session, 1)) << way.name;
@@ -171,6 +179,9 @@ TEST(TerminalWaysOut, NoPageIsLeftWhereTheAlternateScreenIsIgnored) {
   EXPECT_EQ(screen.find("Orvandelmire"), std::string::npos) << screen;
   EXPECT_EQ(screen.find(kPrompt), std::string::npos) << screen;
   EXPECT_EQ(screen.find("╔"), std::string::npos) << screen;
+  // The restored screen is the blank one the run started on, its cursor at the top.
+  EXPECT_EQ(session.CursorRow(), 1);
+  EXPECT_EQ(session.CursorColumn(), 1);
 }
 
 TEST(TerminalWaysOut, AnErrorOnTheFirstPageComesAfterTheTerminalIsBack) {
@@ -206,13 +217,16 @@ TEST(TerminalWaysOut, CtrlZStopsWithTheTerminalBackAndFgRedraws) {
   EXPECT_TRUE(session.CursorVisible());
   session.Send("fg\r");
   ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
-  session.Send("x");
-  ASSERT_TRUE(WaitForPage(session, 2));
+  // Our modes are back: Ctrl-\ and Ctrl-S are keys, neither a quit nor a frozen screen.
+  session.Send("\x1c");
+  ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();
+  session.Send("\x13");
+  ASSERT_TRUE(WaitForPage(session, 3)) << session.ScreenText();
   session.Send("\x1b");
   ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
   session.Send("echo status=$?\r");
   EXPECT_TRUE(session.WaitForTextAnywhere("status=0"));
-  EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
+  EXPECT_EQ(ReadFile("tipparam"), "3\r\n15\r\n14\r\n1\r\n");
   session.Send("exit\r");
   session.WaitExit();
 }
@@ -330,7 +344,29 @@ TEST(TerminalKeys, EachKeyMovesOnAsAPcKeyWould) {
        "\x1b"
        "1",
        2},
-      {"an unknown sequence", "\x1b[99;9~", 0},
+      {"Ctrl-@", std::string(1, '\0'), 2},
+      {"Shift+Up", "\x1b[1;2A", 2},
+      {"Alt+Left", "\x1b[1;3D", 2},
+      {"Alt+Home", "\x1b[1;3H", 2},
+      {"Alt+Insert", "\x1b[2;3~", 2},
+      {"F1 of old xterms", "\x1b[11~", 2},
+      {"F13 of a VT220", "\x1b[25~", 2},
+      {"Menu", "\x1b[29~", 2},
+      {"keypad +", "\x1bOk", 2},
+      {"keypad -", "\x1bOm", 2},
+      {"keypad 0", "\x1bOp", 2},
+      {"an unknown sequence", "\x1b[99;9~", 2},
+      {"Alt+]", "\x1b]", 2},
+      {"Alt+Enter", "\x1b\r", 2},
+      {"Alt+Tab", "\x1b\t", 2},
+      {"Alt+space", "\x1b ", 2},
+      {"Alt+Backspace", "\x1b\x7f", 2},
+      {"Alt+,", "\x1b,", 2},
+      {"Alt+=", "\x1b=", 2},
+      {"Alt+O", "\x1bO", 2},
+      {"Alt+[", "\x1b[", 2},
+      {"Alt+Ctrl-X", "\x1b\x18", 2},
+      {"Alt+é", "\x1b\xc3\xa9", 2},
   };
   TempDir dir;
   WriteFile("tips.ran", Library(NumberedTips(200)));
@@ -340,8 +376,7 @@ TEST(TerminalKeys, EachKeyMovesOnAsAPcKeyWould) {
   ASSERT_TRUE(WaitForPage(session, page));
   for (const Key& key : keys) {
     session.Send(key.bytes);
-    if (key.pages == 0) session.Send("a");  // nothing happened, so one plain key moves one page
-    page += key.pages == 0 ? 1 : key.pages;
+    page += key.pages;
     ASSERT_TRUE(WaitForPage(session, page)) << "after " << key.name;
   }
   session.Send("\x1b");

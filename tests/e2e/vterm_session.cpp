@@ -34,6 +34,7 @@ VtermSession::VtermSession(const Options& options) {
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_enable_altscreen(screen_, options.alternate_screen ? 1 : 0);
+  ignore_alternate_screen_ = !options.alternate_screen;
   static VTermScreenCallbacks callbacks = {};
   callbacks.settermprop = OnTermProp;
   vterm_screen_set_callbacks(screen_, &callbacks, this);
@@ -43,8 +44,8 @@ VtermSession::VtermSession(const Options& options) {
   vterm_input_write(vterm_, options.shell_screen.data(), options.shell_screen.size());
 
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row = static_cast<unsigned short>(options.unsized ? 0 : options.rows);
+  size.ws_col = static_cast<unsigned short>(options.unsized ? 0 : options.columns);
   termios modes{};
   cfmakeraw(&modes);
   // A terminal as a shell leaves it: canonical input, echo, signals, output processing.
@@ -196,8 +197,39 @@ void VtermSession::Pump(std::chrono::milliseconds wait) {
   const ssize_t n = read(master_, buffer, sizeof buffer);
   if (n > 0) {
     output_.append(buffer, static_cast<std::size_t>(n));
-    vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+    if (ignore_alternate_screen_) {
+      Emulate(std::string_view(buffer, static_cast<std::size_t>(n)));
+    } else {
+      vterm_input_write(vterm_, buffer, static_cast<std::size_t>(n));
+    }
   }
+}
+
+void VtermSession::Emulate(std::string_view bytes) {
+  // As GNU screen does with `altscreen off`: the switches do nothing at all, the cursor's
+  // save and restore that xterm ties to them included.
+  static constexpr std::string_view kSwitches[] = {"\x1b[?1049h", "\x1b[?1049l", "\x1b[?1047h",
+                                                   "\x1b[?1047l", "\x1b[?47h",   "\x1b[?47l"};
+  held_.append(bytes);
+  std::string out;
+  std::size_t at = 0;
+  while (at < held_.size()) {
+    const std::string_view rest = std::string_view(held_).substr(at);
+    bool matched = false, partial = false;
+    for (const std::string_view s : kSwitches) {
+      if (rest.substr(0, s.size()) == s) {
+        at += s.size();
+        matched = true;
+        break;
+      }
+      if (rest.size() < s.size() && s.substr(0, rest.size()) == rest) partial = true;
+    }
+    if (matched) continue;
+    if (partial) break;
+    out += held_[at++];
+  }
+  held_.erase(0, at);
+  vterm_input_write(vterm_, out.data(), out.size());
 }
 
 bool VtermSession::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -38,6 +38,7 @@ class VtermSession {
     std::string shell_screen = "shell line 1\r\nshell line 2\r\n$ ";  // shown before the run
     std::string stdin_file;        // when set, standard input comes from this file instead
     bool alternate_screen = true;  // false: the emulator ignores it, as GNU screen may
+    bool unsized = false;          // the pty reports 0x0, as a serial console may
   };
 
   explicit VtermSession(const Options& options);
@@ -87,6 +88,7 @@ class VtermSession {
 
  private:
   void Pump(std::chrono::milliseconds wait);
+  void Emulate(std::string_view bytes);
   static int OnOutput(const char* bytes, std::size_t length, void* self);
   static int OnTermProp(VTermProp property, VTermValue* value, void* self);
   std::size_t ColumnOffset(int row, int column);
@@ -101,6 +103,8 @@ class VtermSession {
   bool cursor_visible_ = true;
   termios modes_before_{};
   std::string output_;
+  bool ignore_alternate_screen_ = false;
+  std::string held_;  // the start of a screen switch, waiting for its end
 };
 
 }  // namespace tipview::testing

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "pc_keys.h"
+
 namespace tipview {
 namespace {
 
@@ -46,9 +48,35 @@ TEST(KeyDecoder, BytesBecomeTheKeysAPcKeyboardGives) {
       {"ESC ESC before a sequence", "\033\033OA", {Char(27), Scan(72)}},
       {"Alt and a letter", "\033q", {Scan(16)}},
       {"Alt and a digit", "\0331", {Scan(120)}},
-      {"Alt with a key the PC has no code for", "\033;x", {Char('x')}},
-      {"an unknown control sequence is passed over whole", "\033[38;5;1mz", {Char('z')}},
-      {"an unknown SS3 key is passed over", "\033OZz", {Char('z')}},
+      {"Alt and punctuation", "\033,\033=\033;", {Scan(51), Scan(131), Scan(39)}},
+      {"Alt and Enter, Tab, Backspace", "\033\r\033\t\033\x7f", {Scan(28), Scan(165), Scan(14)}},
+      {"Alt with a key the PC has no code for is still a key",
+       "\033\x18\033 x",
+       {Scan(kUnknownKeyScanCode), Scan(kUnknownKeyScanCode), Char('x')}},
+      {"Alt+] is no ESC", "\033]", {Scan(kUnknownKeyScanCode)}},
+      {"Alt with a character beyond ASCII",
+       "\033\xc3\xa9x",
+       {Scan(kUnknownKeyScanCode), Char('x')}},
+      {"ESC [ and ESC O alone are Alt+[ and Alt+O", "\033[", {Scan(26)}},
+      {"ESC O alone", "\033O", {Scan(24)}},
+      {"Shift+Up is Up", "\033[1;2A", {Scan(72)}},
+      {"Alt+Left", "\033[1;3D", {Scan(155)}},
+      {"Alt+Home", "\033[1;3H", {Scan(151)}},
+      {"Alt+Insert", "\033[2;3~", {Scan(162)}},
+      {"Ctrl+Delete", "\033[3;5~", {Scan(147)}},
+      {"Shift+F5", "\033[15;2~", {Scan(88)}},
+      {"F1 of old xterms, from the terminal's own table", "\033[11~", {Scan(59)}},
+      {"an unknown control sequence is a key without a character",
+       "\033[38;5;1mz",
+       {Scan(kUnknownKeyScanCode), Char('z')}},
+      {"F13 and Menu of a VT220",
+       "\033[25~\033[29~",
+       {Scan(kUnknownKeyScanCode), Scan(kUnknownKeyScanCode)}},
+      {"keypad keys in application mode",
+       "\033Ok\033Om\033Op",
+       {Scan(kUnknownKeyScanCode), Scan(kUnknownKeyScanCode), Scan(kUnknownKeyScanCode)}},
+      {"Ctrl-@ is 0 then 3", std::string("\0x", 2), {Scan(3), Char('x')}},
+      {"a character cut off is one question mark", "\xe2\x82", {Char('?')}},
       {"a character beyond ASCII is its code page 437 byte", "é", {Char(130)}},
       {"one code page 437 lacks is a question mark", "€", {Char('?')}},
       {"invalid UTF-8 is a question mark a byte", "\xff\xfe", {Char('?'), Char('?')}},

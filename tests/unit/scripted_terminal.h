@@ -36,6 +36,7 @@ class ScriptedTerminal : public Terminal {
     too_small_notice = notice;
   }
   void Show(const TextScreen& screen) override { frames.push_back({now_, screen}); }
+  bool FrameSeen() const override { return frames_seen; }
   PcKey ReadKey() override {
     ++key_reads;
     if (!frames.empty()) key_frames.push_back(frames.back().screen);
@@ -76,6 +77,7 @@ class ScriptedTerminal : public Terminal {
   int key_reads = 0;
   int discarded = 0;
   bool finished = false;
+  bool frames_seen = true;  // false: a terminal too small for the page
   TextScreen final;
   int required_columns = 0, required_rows = 0;
   std::string too_small_notice;

@@ -1,0 +1,31 @@
+#pragma once
+
+// Letter case of ASCII alone, whatever the locale: under a Turkish locale, say, the C
+// library folds 'I' to a dotless i that is no ASCII letter, and file names and keys must
+// not change with it.
+namespace tipview {
+
+constexpr bool AsciiIsUpper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool AsciiIsLower(char c) {
+  return c >= 'a' && c <= 'z';
+}
+constexpr bool AsciiIsLetter(char c) {
+  return AsciiIsUpper(c) || AsciiIsLower(c);
+}
+constexpr bool AsciiIsAlphanumeric(char c) {
+  return AsciiIsLetter(c) || (c >= '0' && c <= '9');
+}
+constexpr char AsciiLower(char c) {
+  return AsciiIsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether two names are the same, letter case aside.
+constexpr bool AsciiEqualIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+  return *a == *b;
+}
+
+}  // namespace tipview

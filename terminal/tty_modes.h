@@ -1,0 +1,37 @@
+#pragma once
+
+#include <termios.h>
+
+namespace tipview {
+
+// The terminal's modes: the user's, saved, and ours applied over them for the run. Keys
+// arrive one at a time without echo, Enter as 13; no flow control, so Ctrl-S and Ctrl-Q are
+// keys; no quit character, so Ctrl-\ is one too. Output is left as the user had it.
+class TtyModes {
+ public:
+  // Saves the modes of the terminal on `fd` and applies ours. False where it has none.
+  bool Take(int fd);
+  // After a stop: the modes as they are now become the user's (the shell may have changed
+  // them meanwhile), and ours are applied again.
+  void TakeAgain();
+  // Puts the user's modes back. Harmless twice.
+  void Restore();
+
+  const termios& UserModes() const { return user_; }
+  // Whether Ctrl-C reaches us as a signal from the terminal. Only a terminal that is our
+  // controlling one, with us in its foreground, sends it; otherwise the terminal's signal
+  // characters are switched off and Ctrl-C arrives as its byte, BreakByte().
+  bool SignalsFromKeys() const { return signals_from_keys_; }
+  // The byte of the break request where it arrives as a key; -1 where it is a signal.
+  int BreakByte() const;
+
+ private:
+  void Apply();
+
+  int fd_ = -1;
+  termios user_{};
+  bool applied_ = false;
+  bool signals_from_keys_ = true;
+};
+
+}  // namespace tipview

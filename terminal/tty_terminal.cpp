@@ -1,0 +1,284 @@
+#include "tty_terminal.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console_stops.h"
+#include "frame_writer.h"
+#include "key_reader.h"
+#include "notice_lines.h"
+#include "pc_keys.h"
+#include "signals.h"
+#include "terminal_controls.h"
+#include "terminfo.h"
+#include "tty_modes.h"
+#include "write_all.h"
+
+namespace tipview {
+
+namespace {
+
+// How long after an ESC the bytes that follow still belong to it, unless ESCDELAY (in
+// milliseconds) says otherwise: long enough for a sequence over a slow link, short enough
+// that ESC alone feels instant.
+constexpr int kEscapeDelayMs = 25;
+
+Clock::duration EscapeDelay() {
+  const char* setting = std::getenv("ESCDELAY");
+  const int ms = setting && *setting ? std::atoi(setting) : kEscapeDelayMs;
+  return std::chrono::milliseconds(ms > 0 ? ms : kEscapeDelayMs);
+}
+
+// The key sequences of the terminal in use: its terminfo keys, the Enter key of its keypad
+// and the normal-mode cursor keys that many entries leave out.
+std::vector<KeyDecoder::Sequence> KeySequences() {
+  std::vector<KeyDecoder::Sequence> sequences;
+  for (const ScanCodeKey& key : ScanCodeKeys())
+    if (const char* bytes = terminfo::StringCapability(key.capability))
+      sequences.push_back({bytes, PcKey{.scan_code = key.scan_code}});
+  if (const char* enter = terminfo::StringCapability("kent"))
+    sequences.push_back({enter, PcKey{.character = 13}});
+  for (const NormalModeKey& key : NormalModeKeys())
+    sequences.push_back({key.sequence, PcKey{.scan_code = *ScanCodeOf(key.capability)}});
+  return sequences;
+}
+
+// The terminal's size, rows first. Where the kernel says 0 (a serial console, a pty never
+// sized), the size its description gives, else the PC's own 80x25.
+std::pair<int, int> TerminalSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) size = winsize{};
+  auto or_else = [](int kernel, const char* capability, int standard) {
+    if (kernel > 0) return kernel;
+    const int described = terminfo::NumberCapability(capability);
+    return described > 0 ? described : standard;
+  };
+  return {or_else(size.ws_row, "lines", TextScreen::kRows),
+          or_else(size.ws_col, "cols", TextScreen::kColumns)};
+}
+
+void WriteOut(std::string_view bytes) {
+  // Nothing more can be shown if this fails: the terminal has gone.
+  WriteAll(bytes, [](const char* data, std::size_t size, std::size_t) {
+    return write(STDOUT_FILENO, data, size);
+  });
+}
+
+}  // namespace
+
+struct TtyTerminal::State {
+  int input = -1;  // where keys come from: standard input, or the terminal itself
+  bool own_input = false;
+  bool active = false;
+  bool alternate_screen = false;
+  TtyModes modes;
+  LifecycleControls controls;
+  std::unique_ptr<FrameWriter> writer;  // what turns the terminal's screen into the model's
+  std::unique_ptr<KeyReader> keys;
+  int rows = 0, columns = 0;  // of the terminal
+  int needed_columns = 0, needed_rows = 0;
+  std::string too_small_notice;
+  TextScreen shown;  // the model as last shown, for redraws
+  bool have_shown = false;
+  bool frame_seen = false;    // the model as last shown has been on the terminal whole
+  bool needs_clear = false;   // the terminal's screen is not what the writer thinks
+  bool notice_shown = false;  // the terminal is too small and says so
+
+  ~State() {
+    if (own_input && input >= 0) close(input);
+  }
+
+  void Draw() {
+    if (!active || !have_shown) return;
+    std::string out;
+    if (columns < needed_columns || rows < needed_rows) {
+      if (!notice_shown) {
+        out = controls.wipe_screen + NoticeLines(too_small_notice, rows, columns);
+        notice_shown = true;
+        needs_clear = true;
+      }
+    } else {
+      if (needs_clear) {
+        out = controls.wipe_screen;
+        writer->Cleared(rows, columns);
+        needs_clear = false;
+        notice_shown = false;
+      }
+      writer->Write(shown, out);
+      frame_seen = true;
+    }
+    WriteOut(out);
+  }
+
+  // What a crash hands back: the bytes of the normal hand-back and the user's modes.
+  void ArmCrashRestore() {
+    signals::SetCrashRestore(STDOUT_FILENO, controls.hand_back, input, modes.UserModes());
+  }
+
+  // The stop key: the terminal goes back to the user while the process is stopped, and is
+  // taken again, with our modes over whatever the user's are now, once it continues.
+  void Suspend() {
+    WriteOut(controls.hand_back);
+    modes.Restore();
+    signals::StopProcess();
+    modes.TakeAgain();
+    keys->SetBreakByte(modes.BreakByte());
+    ArmCrashRestore();
+    WriteOut(controls.enter);
+    std::tie(rows, columns) = TerminalSize(STDOUT_FILENO);
+    signals::TakeContinued();
+    needs_clear = true;
+    notice_shown = false;
+    Draw();
+  }
+
+  // Acts on what the signal handlers recorded: a signal that ends the run ends it; the
+  // stop key stops; after a resume or a resize the screen is drawn again whole.
+  void ActOnSignals() {
+    if (const int signal_number = signals::PendingTermination())
+      throw TerminalSignal(signal_number);
+    if (signals::TakeStopRequest()) Suspend();
+    const bool continued = signals::TakeContinued();
+    const bool resized = signals::TakeResized();
+    if (resized) std::tie(rows, columns) = TerminalSize(STDOUT_FILENO);
+    if (continued || resized) {
+      needs_clear = true;
+      notice_shown = false;
+      Draw();
+    }
+  }
+
+  // A break request, from the signal or as a byte read with the keys.
+  bool BreakPending() {
+    if (keys->TakeBreak()) signals::RecordBreakRequest();
+    return signals::BreakRequestPending();
+  }
+};
+
+TtyTerminal::TtyTerminal(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+TtyTerminal::~TtyTerminal() {
+  Restore();
+}
+
+std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
+  if (!isatty(STDOUT_FILENO)) return nullptr;
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return nullptr;
+
+  auto state = std::make_unique<State>();
+  // Keys come from the terminal even when standard input is redirected, as in less.
+  if (isatty(STDIN_FILENO)) {
+    state->input = STDIN_FILENO;
+  } else {
+    state->input = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (state->input < 0) return nullptr;
+    state->own_input = true;
+  }
+  if (!terminfo::Load(term, STDOUT_FILENO)) return nullptr;
+  state->controls = LifecycleControlsOfTerminal();
+  state->alternate_screen = !state->controls.enter.empty();
+  std::tie(state->rows, state->columns) = TerminalSize(STDOUT_FILENO);
+  state->writer = std::make_unique<FrameWriter>(ControlsOfTerminal(LocaleIsUtf8()), DetectDepth());
+  state->keys = std::make_unique<KeyReader>(
+      state->input, KeyDecoder(KeySequences(), LocaleIsUtf8()), EscapeDelay());
+
+  // The signals first, so that none finds the terminal in our modes without a handler.
+  signals::InstallHandlers();
+  if (!state->modes.Take(state->input)) {
+    signals::RemoveHandlers();
+    return nullptr;
+  }
+  state->active = true;
+  state->keys->SetBreakByte(state->modes.BreakByte());
+  state->ArmCrashRestore();
+  WriteOut(state->controls.enter + state->controls.wipe_screen);
+  state->writer->Cleared(state->rows, state->columns);
+  return std::unique_ptr<TtyTerminal>(new TtyTerminal(std::move(state)));
+}
+
+void TtyTerminal::RequireSize(int columns, int rows, std::string_view notice) {
+  state_->needed_columns = columns;
+  state_->needed_rows = rows;
+  state_->too_small_notice = notice;
+}
+
+void TtyTerminal::Restore() {
+  if (!state_->active) return;
+  state_->active = false;
+  WriteOut(state_->controls.hand_back);
+  state_->modes.Restore();
+  signals::ClearCrashRestore();
+  signals::RemoveHandlers();
+}
+
+void TtyTerminal::Finish(const TextScreen& final_screen) {
+  if (!state_->active) return;
+  // Drawn on every terminal: one that ignores the alternate screen is left with it, and no
+  // page of ours must stay behind there. The cursor stands where the model has it.
+  Show(final_screen);
+  Restore();
+  // Leaving the alternate screen put the cursor back on the row where it stood.
+  if (state_->alternate_screen) WriteOut("\r" + state_->controls.clear_to_end);
+}
+
+void TtyTerminal::Show(const TextScreen& screen) {
+  // No read of keys here: the pause or the key wait that follows every frame reads them.
+  state_->shown = screen;
+  state_->have_shown = true;
+  state_->frame_seen = false;
+  state_->Draw();
+}
+
+bool TtyTerminal::FrameSeen() const {
+  return state_->frame_seen;
+}
+
+bool TtyTerminal::TakeBreakRequest() {
+  // A break that comes as a byte is seen only once it is read.
+  if (state_->active && state_->modes.BreakByte() >= 0) state_->keys->Pump();
+  const bool from_keys = state_->keys->TakeBreak();
+  const bool from_signal = signals::TakeBreakRequest();
+  return from_keys || from_signal;
+}
+
+void TtyTerminal::DiscardKeys() {
+  if (state_->active) state_->keys->Discard();
+}
+
+void TtyTerminal::Beep() {
+  if (state_->active) WriteOut(state_->controls.bell);
+}
+
+void TtyTerminal::SleepUntil(Clock::time_point deadline) {
+  for (;;) {
+    state_->ActOnSignals();
+    if (state_->keys->Wait(deadline, nullptr, signals::WaitMask()) == KeyReader::Event::kDeadline)
+      break;
+  }
+  state_->ActOnSignals();
+}
+
+PcKey TtyTerminal::ReadKey() {
+  if (!state_->active) return PcKey{.kind = PcKey::Kind::kEndOfInput};
+  for (;;) {
+    state_->ActOnSignals();
+    if (state_->BreakPending()) return PcKey{.kind = PcKey::Kind::kInterrupted};
+    PcKey key;
+    switch (state_->keys->Wait(std::nullopt, &key, signals::WaitMask())) {
+      case KeyReader::Event::kKey:
+        return key;
+      case KeyReader::Event::kEndOfInput:
+        return PcKey{.kind = PcKey::Kind::kEndOfInput};
+      case KeyReader::Event::kDeadline:
+      case KeyReader::Event::kSignal:
+        break;
+    }
+  }
+}
+
+}  // namespace tipview

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e_support.h"
+#include "test_support.h"
+#include "vterm_session.h"
+
+namespace tipview::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+void WriteLibrary(int tips = 3) {
+  WriteFile("tips.ran", Library(NumberedTips(tips)));
+  WriteFile("tipparam", kStandardSettings);
+}
+
+// A pty that was never sized reports 0x0: the terminal's description gives the size.
+TEST(TerminalEdges, AnUnsizedTerminalShowsThePage) {
+  TempDir dir;
+  WriteLibrary();
+  VtermSession::Options options = Viewer();
+  options.unsized = true;
+  VtermSession session(options);
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
+}
+
+// A page that a window too small never showed is not counted as read.
+TEST(TerminalEdges, EscInATooSmallWindowSavesNoTipThatWasNotShown) {
+  TempDir dir;
+  WriteLibrary();
+  VtermSession::Options options = Viewer();
+  options.rows = 20;
+  options.columns = 50;
+  {
+    VtermSession session(options);
+    ASSERT_TRUE(session.WaitForTextAnywhere("make the window at least")) << session.ScreenText();
+    session.Send("x");  // page 2, not shown either
+    session.Send("\x1b");
+    EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+    EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+  }
+  // Made large enough, the page waiting for its key shows, and then counts.
+  VtermSession session(options);
+  ASSERT_TRUE(session.WaitForTextAnywhere("make the window at least"));
+  session.Send("x");
+  session.Resize(25, 80);
+  ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
+}
+
+// Started where the terminal is not its controlling one, the viewer still takes Ctrl-C as
+// the break, and the terminal signals nobody else.
+TEST(TerminalEdges, CtrlCIsTheBreakWithoutAControllingTerminal) {
+  TempDir dir;
+  WriteLibrary();
+  VtermSession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", std::string("setsid -w ") + TIPVIEW_BINARY + " -s; echo status=$?"};
+  VtermSession session(options);
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  session.Send("x");
+  ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();
+  session.Send("\x03");
+  ASSERT_TRUE(session.WaitForTextAnywhere("status=255", 3000ms)) << session.ScreenText();
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+}
+
+// After the terminal is handed back, what the run writes starts where the shell left the
+// cursor: nothing moves it first.
+TEST(TerminalEdges, WhatIsWrittenAfterTheHandBackStartsAtTheShellsCursor) {
+  struct Case {
+    const char* name;
+    const char* key;
+    bool remove_library;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Ctrl-C", "\x03", false, "^C"},
+      {"an error", "x", true, "tipview:"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteLibrary();
+    VtermSession session(Viewer());  // the shell's prompt "$ " leaves the cursor at 3, 3
+    ASSERT_TRUE(WaitForPage(session, 1)) << c.name;
+    if (c.remove_library) std::filesystem::remove("tips.ran");
+    session.Send(c.key);
+    session.WaitExit();
+    const std::string text = c.text;
+    EXPECT_TRUE(session.WaitForText(3, 3, text)) << c.name << "\n" << session.ScreenText();
+    EXPECT_EQ(session.TextAt(1, 3, 2), "$ ") << c.name << ": the prompt was written over";
+  }
+}
+
+}  // namespace
+}  // namespace tipview::testing
