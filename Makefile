@@ -16,9 +16,10 @@ BUILD_PACKAGES := cmake g++ pkg-config libncurses-dev
 TEST_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libgtest-dev dpkg-dev file groff-base
 BENCH_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libbenchmark-dev
 FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-dev
+CLANG_PACKAGES := $(TEST_PACKAGES) clang
 
-.PHONY: all run test bench fuzz install uninstall package clean \
-	build-deps test-deps bench-deps fuzz-deps
+.PHONY: all run test test-clang bench fuzz install uninstall package clean \
+	build-deps test-deps bench-deps fuzz-deps clang-deps
 
 # Runs a command quietly: one line saying what, and the whole log only if it fails.
 # $(1) what, $(2) the log's name, $(3) the command.
@@ -63,6 +64,9 @@ bench-deps:
 fuzz-deps:
 	$(call require_packages,$(FUZZ_PACKAGES))
 
+clang-deps:
+	$(call require_packages,$(CLANG_PACKAGES))
+
 run: all
 	@mkdir -p $(BUILD)/run
 	@cp $(BUILD)/tips/tips.ran $(BUILD)/run/tips.ran
@@ -80,12 +84,19 @@ define run_tests
 endef
 
 test: test-deps
-	$(call step,configure,tests,cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=ON)
+	$(call step,configure,tests,cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=ON $(WERROR))
 	$(call step,build,tests,cmake --build $(TEST_BUILD) -j$(JOBS))
 	$(call run_tests,$(TEST_BUILD),tests-run)
 	$(call step,configure,sanitize,cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIPVIEW_SANITIZE=ON -DTIPVIEW_TESTS=ON)
 	$(call step,build,sanitize,cmake --build $(SANITIZE_BUILD) -j$(JOBS))
 	$(call run_tests,$(SANITIZE_BUILD),sanitize-run)
+
+# The same suite built by clang++, every warning an error: CI runs it beside `make test`.
+CLANG_BUILD ?= $(BUILD)/clang
+test-clang: clang-deps
+	$(call step,configure,clang,CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=ON -DTIPVIEW_WERROR=ON)
+	$(call step,build,clang,cmake --build $(CLANG_BUILD) -j$(JOBS))
+	$(call run_tests,$(CLANG_BUILD),clang-run)
 
 bench: bench-deps
 	$(call step,configure,bench,cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTIPVIEW_BENCH=ON -DTIPVIEW_TESTS=OFF)

@@ -129,7 +129,7 @@ void InstallHandlers() {
   sigprocmask(SIG_BLOCK, &recorded, &g_signal_state.previous_mask);
   // No SA_RESTART: a wait returns, and the loop acts.
   ForEachRecorded([](int s) { Take(s, RecordSignal, 0); });
-  for (const int s : kCrashSignals) Take(s, RestoreAfterCrash, SA_RESETHAND);
+  for (const int s : kCrashSignals) Take(s, RestoreAfterCrash, static_cast<int>(SA_RESETHAND));
 }
 
 void RemoveHandlers() {

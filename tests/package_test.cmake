@@ -13,20 +13,21 @@ endif()
 execute_process(COMMAND dpkg-deb -f ${deb} Package Version Maintainer Description Depends
   OUTPUT_VARIABLE fields RESULT_VARIABLE result)
 foreach(expected "Package: tipview" "Version: 1.4" "Maintainer: tipview developers"
-                 "Description: tip of the day" "Depends: " "libc6")
+                 "Description: tip of the day" "Depends: " "libc6" "libtinfo6")
   string(FIND "${fields}" "${expected}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the package has no \"${expected}\":\n${fields}")
   endif()
 endforeach()
-# tiplib links the C++ runtime; the viewer carries its own and curses, so neither is needed.
+# tiplib links the C++ runtime; the viewer carries its own, and links libc and libtinfo as
+# any distribution's programs do: no curses at all.
 string(FIND "${fields}" "libstdc++6" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "tiplib's C++ runtime is not a dependency:\n${fields}")
 endif()
 string(FIND "${fields}" "libncurses" at)
 if(NOT at EQUAL -1)
-  message(FATAL_ERROR "curses, linked into the viewer, is named a dependency:\n${fields}")
+  message(FATAL_ERROR "curses is named a dependency:\n${fields}")
 endif()
 execute_process(COMMAND dpkg-deb -c ${deb} OUTPUT_VARIABLE contents)
 foreach(path ./usr/bin/tipview ./usr/bin/tiplib ./usr/share/man/man1/tipview.1

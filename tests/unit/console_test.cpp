@@ -98,7 +98,8 @@ TEST(Console, PausesKeepAbsoluteDeadlines) {
     console.Pause(10);
   }
   ASSERT_EQ(terminal.sleeps.size(), 5u);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(terminal.sleeps[i] - start, 3ms + 10ms * (i + 1));
+  for (std::size_t i = 0; i < 5; ++i)
+    EXPECT_EQ(terminal.sleeps[i] - start, 3ms + 10ms * static_cast<int>(i + 1));
   EXPECT_EQ(terminal.frames.size(), 5u);  // each step shown before its pause
 }
 

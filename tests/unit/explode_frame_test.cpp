@@ -120,7 +120,7 @@ TEST(ExplodeFrame, TheSmallestRectangleAndTheSingleStyle) {
 }
 
 TEST(ExplodeFrame, StylesOfZeroOrLessAnimateWithoutABorderAndKeepTheCharacters) {
-  for (const std::int16_t style : {0, -1}) {
+  for (const std::int16_t style : {std::int16_t{0}, std::int16_t{-1}}) {
     ScriptedTerminal terminal;
     Console console(terminal);
     FillBackground(console);
