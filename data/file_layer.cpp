@@ -2,12 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 #include "ascii.h"
@@ -118,8 +118,21 @@ DataFile::~DataFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void DataFile::LockShared() {
-  while (flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+int LockFile(int fd, bool exclusive, const LockPause& pause) {
+  struct flock lock = {};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;  // from 0, the whole file (l_len 0)
+  const auto give_up = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return errno;
+    if (std::chrono::steady_clock::now() >= give_up) return EWOULDBLOCK;
+    if (pause) {
+      if (!pause()) return EINTR;
+    } else {
+      const timespec moment{0, 10'000'000};
+      nanosleep(&moment, nullptr);
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +34,19 @@ int ResolveLinks(const std::string& path, std::string& resolved);
 std::string OpenFailure(int error, std::string_view name, const std::string& directory,
                         std::string_view what_to_do);
 
+// Between two tries at a lock held by someone else: waits a moment and says whether to go
+// on waiting; false gives up (a signal asks the run to end). Empty: a plain 10 ms sleep.
+using LockPause = std::function<bool()>;
+// How long a lock is waited for before the run gives up on it.
+inline constexpr std::chrono::milliseconds kLockWait{2000};
+
+// Takes a lock on the whole of the open file `fd`: shared for a reader, exclusive for a
+// rewrite in place. The locks belong to the open file itself (not to the process), and are
+// of a kind the flock(2) of a wrapper such as `flock tipparam tipview -s` does not meet, so
+// such a wrapper never stands in the way. Waits at most kLockWait. Returns 0, EWOULDBLOCK
+// when the wait ran out, EINTR when the pause gave up, or the error of the call.
+int LockFile(int fd, bool exclusive, const LockPause& pause = {});
+
 // An open data file. Closing is explicit so that its result can be tested; a file still
 // open when its handle goes away (a run that has stopped) is closed quietly.
 class DataFile {
@@ -53,8 +68,8 @@ class DataFile {
                   DataFile& file, std::string* found = nullptr);
 
   int fd() const { return fd_; }
-  // Waits for a shared lock, so that no rewrite in place is read half done.
-  void LockShared();
+  // Takes a shared lock, so that no rewrite in place is read half done; as LockFile.
+  int LockShared(const LockPause& pause = {}) { return LockFile(fd_, false, pause); }
   // Returns 0 or the error number.
   int Close();
 

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,13 +35,6 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-sigset_t HeldSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
-  return set;
-}
-
 }  // namespace
 
 FileReplacement::~FileReplacement() {
@@ -54,17 +46,10 @@ void FileReplacement::Abandon() {
   fd_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
-  if (holding_signals_) sigprocmask(SIG_SETMASK, &held_mask_, nullptr);
-  holding_signals_ = false;
 }
 
 WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOptions& options) {
   options_ = options;
-  if (options.hold_signals) {
-    const sigset_t held = HeldSignals();
-    sigprocmask(SIG_BLOCK, &held, &held_mask_);
-    holding_signals_ = true;
-  }
   if (const int error = ResolveLinks(path, target_)) return {error, WriteStep::kLink, EACCES};
   struct stat existing;
   const bool exists = stat(target_.c_str(), &existing) == 0;
@@ -119,8 +104,8 @@ WriteFailure FileReplacement::Write(std::string_view bytes) {
 
 WriteFailure FileReplacement::CommitInPlace() {
   // Readers take a shared lock, so none sees the file between the write and the cut.
-  while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-  }
+  if (const int error = LockFile(fd_, true, options_.lock_pause))
+    return Failed(error, WriteStep::kLock);
   // What the new text covers of the old one, put back should the write stop part way.
   struct stat before;
   if (fstat(fd_, &before) != 0) return Failed(errno, WriteStep::kOpenInPlace);
@@ -175,6 +160,8 @@ std::string DescribeFailure(const WriteFailure& failure) {
     case WriteStep::kOpenInPlace:
       step = "cannot open it: ";
       break;
+    case WriteStep::kLock:
+      return "it is locked by another program";
     case WriteStep::kWrite:
     case WriteStep::kCutToLength:
       step = "cannot write: ";

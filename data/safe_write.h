@@ -1,11 +1,10 @@
 #pragma once
 
-#include <signal.h>
-
 #include <string>
 #include <string_view>
 
 #include "file_calls.h"
+#include "file_layer.h"
 
 namespace tipview {
 
@@ -15,6 +14,7 @@ enum class WriteStep {
   kLink,         // a symbolic link on the way belongs to someone else
   kCreate,       // the temporary file beside it
   kOpenInPlace,  // the file itself, where the directory takes no new file
+  kLock,         // its exclusive lock, for the rewrite in place
   kWrite,
   kCutToLength,  // the file rewritten in place, cut to its new length
   kFlush,
@@ -34,9 +34,8 @@ struct ReplaceOptions {
   // Where the directory takes no new file, rewrite an existing file in place: one
   // positioned write of the whole text, then cut to length, under an exclusive lock.
   bool rewrite_in_place = false;
-  // Keep SIGINT, SIGTERM, SIGHUP and SIGQUIT waiting until the file is in place, so that
-  // none leaves a temporary file or half a file behind; they act once it is done.
-  bool hold_signals = false;
+  // What the rewrite in place does while another program holds the file's lock.
+  LockPause lock_pause = {};
   // Put the new file in place only where no file stands yet: never over one, even one
   // that appears meanwhile (EEXIST).
   bool only_if_absent = false;
@@ -72,8 +71,6 @@ class FileReplacement {
   std::string pending_;    // what an in-place rewrite writes at once on commit
   int fd_ = -1;
   bool in_place_ = false;
-  bool holding_signals_ = false;
-  sigset_t held_mask_{};
 };
 
 // What went wrong, in words: the step and the system's message.

@@ -1,6 +1,8 @@
 #include "settings_file.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +23,7 @@ constexpr std::uint32_t kAtTextColour = 0x00220003;
 constexpr std::uint32_t kAtHighColour = 0x00220004;
 constexpr std::uint32_t kAtBackColour = 0x00220005;
 constexpr std::uint32_t kAtClose = 0x00220006;
+constexpr std::uint32_t kAtLoadLock = 0x00220007;
 constexpr std::uint32_t kAtCheck = 0x00230001;
 constexpr std::uint32_t kAtCreate = 0x00230002;
 constexpr std::uint32_t kAtWrite = 0x00230003;
@@ -30,6 +33,7 @@ constexpr std::uint32_t kAtReplace = 0x00230006;
 constexpr std::uint32_t kAtOpenInPlace = 0x00230007;
 constexpr std::uint32_t kAtCutToLength = 0x00230008;
 constexpr std::uint32_t kAtLink = 0x00230009;
+constexpr std::uint32_t kAtLock = 0x0023000A;
 
 constexpr int kCarriageReturn = 13;
 constexpr int kLineFeed = 10;
@@ -131,8 +135,18 @@ std::uint32_t SaveLocation(WriteStep step) {
       return kAtSaveClose;
     case WriteStep::kReplace:
       return kAtReplace;
+    case WriteStep::kLock:
+      return kAtLock;
   }
   return kAtCheck;
+}
+
+// The words of what actually failed: the system's own for the error it gave, never those
+// of another meaning of the same number (EIO is 5, as access refused is).
+std::string FailureInWords(const WriteFailure& failure) {
+  if (failure.number == error_number::kDiskFull || failure.errno_value == 0)
+    return ErrorInWords(failure.number);
+  return std::strerror(failure.errno_value);
 }
 
 }  // namespace
@@ -156,16 +170,21 @@ Settings ReadSettings(ByteReader& reader, const std::string& where) {
   return settings;
 }
 
-Settings LoadSettings(const std::string& directory, std::string& found) {
+Settings LoadSettings(const std::string& directory, std::string& found, const LockPause& pause) {
   DataFile file;
   if (const int error =
           DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file, &found))
     StopWithError(error, kAtOpen,
                   OpenFailure(error, kSettingsFileName, directory,
                               "run 'tiplib init " + DisplayDirectory(directory) + "' to make one"));
-  file.LockShared();
-  ByteReader reader(file.fd(), kMostBytesRead);
   const std::string where = Where(found, directory);
+  if (const int error = file.LockShared(pause))
+    StopWithError(ErrorNumberFor(error), kAtLoadLock,
+                  error == EWOULDBLOCK ? where +
+                                             " is locked by another program, which has not let "
+                                             "go of it in 2 seconds; try again when it is done"
+                                       : "cannot lock " + where + ": " + std::strerror(error));
+  ByteReader reader(file.fd(), kMostBytesRead);
   const Settings settings = ReadSettings(reader, where);
   if (const int error = file.Close())
     StopWithError(error, kAtClose, "cannot close " + where + ": " + ErrorInWords(error));
@@ -183,12 +202,12 @@ std::string SettingsText(const Settings& settings) {
 }
 
 void SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,
-                  const FileCalls& calls) {
+                  const FileCalls& calls, const LockPause& pause) {
   const std::string file_name = name.empty() ? kSavedFileName : name;
   const std::string path = JoinPath(directory, file_name);
   const WriteFailure failure =
       ReplaceFile(path, SettingsText(settings),
-                  ReplaceOptions{.rewrite_in_place = true, .hold_signals = true}, calls);
+                  ReplaceOptions{.rewrite_in_place = true, .lock_pause = pause}, calls);
   if (!failure) return;
   std::string why;
   switch (failure.step) {
@@ -199,10 +218,13 @@ void SaveSettings(const Settings& settings, const std::string& directory, const 
       why = "it is another user's symbolic link, which is never followed";
       break;
     case WriteStep::kCreate:
-      why = "no file can be made beside it: " + ErrorInWords(failure.number);
+      why = "no file can be made beside it: " + FailureInWords(failure);
+      break;
+    case WriteStep::kLock:
+      why = "it is locked by another program, which has not let go of it in 2 seconds";
       break;
     default:
-      why = ErrorInWords(failure.number);
+      why = FailureInWords(failure);
   }
   StopWithError(
       failure.number, SaveLocation(failure.step),

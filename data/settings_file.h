@@ -5,6 +5,7 @@
 
 #include "byte_reader.h"
 #include "file_calls.h"
+#include "file_layer.h"
 #include "tip_types.h"
 
 namespace tipview {
@@ -24,7 +25,10 @@ inline constexpr const char* kSettingsFileName = "tipparam";
 Settings ReadSettings(ByteReader& reader, const std::string& where = "tipparam");
 // Reads "tipparam" from `directory` (the current one when empty), found without regard to
 // case; `found` is set to the name it has there, which the save writes again.
-Settings LoadSettings(const std::string& directory, std::string& found);
+// Where another program holds the file's lock, waits at most kLockWait, with `pause`
+// between tries, then stops the run.
+Settings LoadSettings(const std::string& directory, std::string& found,
+                      const LockPause& pause = {});
 
 // The file's text: each value in decimal, each line ended by CR LF.
 std::string SettingsText(const Settings& settings);
@@ -32,7 +36,8 @@ std::string SettingsText(const Settings& settings);
 // other letter cases stand beside it ("TipParam" when none was found). A failure at any
 // step stops the run and leaves the old settings as they were; a read-only file is
 // refused with 5.
+// `pause` as for LoadSettings, for the lock of a rewrite in place.
 void SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,
-                  const FileCalls& calls = {});
+                  const FileCalls& calls = {}, const LockPause& pause = {});
 
 }  // namespace tipview

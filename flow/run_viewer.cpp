@@ -3,6 +3,7 @@
 #include <new>
 
 #include "command_line.h"
+#include "held_signals.h"
 #include "random_draw.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
@@ -14,15 +15,17 @@ namespace {
 
 constexpr std::uint32_t kAtScreenSave = 0x00110001;
 constexpr std::uint8_t kEsc = 27;
+constexpr std::uint16_t kLockPauseMs = 10;
 
 }  // namespace
 
-void LoadRunSettings(RunState& state, std::span<const char* const> arguments) {
+void LoadRunSettings(RunState& state, std::span<const char* const> arguments,
+                     const LockPause& pause) {
   SeedRandom(state.library.RandomSeed);
   state.library.TipFileName.Assign("tips.ran");
   state.directory = DataDirectory();
   state.library.directory = state.directory;
-  state.settings = LoadSettings(state.directory, state.settings_file);
+  state.settings = LoadSettings(state.directory, state.settings_file, pause);
   state.RandomMode = RandomModeFor(arguments);
 }
 
@@ -32,7 +35,12 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
   if (!state.ScreenSave)
     StopWithError(error_number::kNoMemory, kAtScreenSave, "no memory for the screen's copy");
   *state.ScreenSave = console.Screen().ScreenCells();
-  LoadRunSettings(state, arguments);
+  // A wait for the settings' lock keeps the terminal's signals and Ctrl-C acting.
+  LoadRunSettings(state, arguments, [&console] {
+    console.Pause(kLockPauseMs);
+    console.CheckForBreak();
+    return true;
+  });
 }
 
 void EndRun(RunState& state, Console& console, const FileCalls& calls) {
@@ -42,7 +50,11 @@ void EndRun(RunState& state, Console& console, const FileCalls& calls) {
   console.SetBackground(0);
   console.ClearToLineEnd();
   console.Finish();
-  if (!state.RandomMode) SaveSettings(state.settings, state.directory, state.settings_file, calls);
+  if (state.RandomMode) return;
+  // The save finishes or fails whole: a Ctrl-C, SIGTERM or hangup meanwhile acts once it is
+  // done, or ends a wait for the lock at once, with nothing written.
+  const SignalsHeld held;
+  SaveSettings(state.settings, state.directory, state.settings_file, calls, held.Pause());
 }
 
 int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const FileCalls& calls) {

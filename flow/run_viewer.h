@@ -4,6 +4,7 @@
 
 #include "console.h"
 #include "file_calls.h"
+#include "file_layer.h"
 #include "run_state.h"
 #include "terminal.h"
 
@@ -11,7 +12,9 @@ namespace tipview {
 
 // The part of start-up that needs no screen: the random draw seeded, the settings read, the
 // mode set from the command line.
-void LoadRunSettings(RunState& state, std::span<const char* const> arguments);
+// `pause` is what a wait for the settings file's lock does between tries.
+void LoadRunSettings(RunState& state, std::span<const char* const> arguments,
+                     const LockPause& pause = {});
 // Start-up: the start row and the screen saved, then the settings and the mode.
 void StartUp(RunState& state, Console& console, std::span<const char* const> arguments);
 // The end after ESC: the screen put back with the start row cleared, the terminal handed

@@ -41,6 +41,8 @@ class Console {
   // The next character: a key's character, or 0 and then its scan code at the next call.
   // Key input that has closed for good ends the run as a hangup does.
   std::uint8_t GetKey();
+  // Acts on a break request that has arrived, as text output does.
+  void CheckForBreak() { CheckBreak(); }
   // Whether the screen as last shown has been on the terminal whole.
   bool FrameSeen() const { return terminal_.FrameSeen(); }
   // Hands the terminal back, the model's screen being the one the run leaves.

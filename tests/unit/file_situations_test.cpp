@@ -11,6 +11,7 @@
 
 #include "commands.h"
 #include "settings_file.h"
+#include "stop_number.h"
 #include "stop_with_error.h"
 #include "test_support.h"
 #include "tip_library.h"
@@ -20,22 +21,12 @@ namespace {
 
 using testing::Library;
 using testing::ReadFile;
+using testing::StopNumber;
 using testing::TempDir;
 using testing::WriteFile;
 
 constexpr uid_t kNobody = 65534;
 constexpr const char* kSettings = "1\r\n2\r\n3\r\n4\r\n";
-
-// The error number a call stops the run with; 0 when it does not.
-template <typename Call>
-int StopNumber(Call call) {
-  try {
-    call();
-  } catch (const RunStopped& stop) {
-    return stop.number;
-  }
-  return 0;
-}
 
 // A tmpfs of the given options mounted on "mnt" in the current directory, for as long as
 // the object lives; `mounted` false where the machine cannot mount.

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -320,3 +322,37 @@ TEST(Flow, APlainPageThatCannotBeWrittenStopsTheRunAndSavesNothing) {
 
 }  // namespace
 }  // namespace tipview
+
+namespace tipview::testing {
+namespace {
+
+// SIGTERM and SIGHUP that arrive while the settings are being written wait until the file
+// is in place, then act.
+TEST(Flow, SignalsDuringTheSaveWaitForItsEnd) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"zero"}));
+  WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  static std::atomic<int> g_handled{0};
+  struct sigaction action = {}, previous_term = {}, previous_hup = {};
+  action.sa_handler = [](int) { ++g_handled; };
+  sigaction(SIGTERM, &action, &previous_term);
+  sigaction(SIGHUP, &action, &previous_hup);
+  g_handled = 0;
+  FileCalls signalled;
+  signalled.write = [](int fd, const void* bytes, size_t count) -> ssize_t {
+    raise(SIGTERM);
+    raise(SIGHUP);
+    // Still held off here: the write goes on as if nothing had come.
+    return g_handled == 0 ? ::write(fd, bytes, count) : -1;
+  };
+  ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
+  EXPECT_EQ(RunViewer(std::vector<const char*>{"-s"}, terminal, signalled), 0);
+  EXPECT_EQ(g_handled, 2) << "the signals act once the save is done";
+  sigaction(SIGTERM, &previous_term, nullptr);
+  sigaction(SIGHUP, &previous_hup, nullptr);
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
+  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"tipparam", "tips.ran"}));
+}
+
+}  // namespace
+}  // namespace tipview::testing

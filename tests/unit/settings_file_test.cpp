@@ -18,6 +18,7 @@
 
 #include "failing_calls.h"
 #include "number_syntax.h"
+#include "stop_number.h"
 #include "stop_with_error.h"
 #include "test_support.h"
 
@@ -25,6 +26,7 @@ namespace tipview {
 namespace {
 
 using testing::ReadFile;
+using testing::StopNumber;
 using testing::TempDir;
 using testing::WriteFile;
 using namespace testing;
@@ -278,8 +280,9 @@ TEST(SettingsFile, TheFileReadIsTheFileWrittenWhateverStandsBesideIt) {
 TEST(SettingsFile, ALoadWaitsForARewriteInPlace) {
   TempDir dir;
   WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
-  const int holder = ::open("tipparam", O_RDONLY);
-  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  // A rewrite in place holds the file's exclusive lock for the moment it writes.
+  const int writer = ::open("tipparam", O_RDWR);
+  ASSERT_EQ(LockFile(writer, true), 0);
   std::atomic<bool> loaded{false};
   std::thread reader([&] {
     Load();
@@ -287,10 +290,54 @@ TEST(SettingsFile, ALoadWaitsForARewriteInPlace) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(loaded) << "the load read a file that was being rewritten";
-  flock(holder, LOCK_UN);
-  ::close(holder);
+  ::close(writer);  // the lock goes with the open file
   reader.join();
   EXPECT_TRUE(loaded);
+}
+
+// A wrapper that serialises runs with flock(2) holds no lock of ours: the load goes on.
+TEST(SettingsFile, AWrappersFlockDoesNotStopTheLoad) {
+  TempDir dir;
+  WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
+  const int wrapper = ::open("tipparam", O_RDONLY);
+  ASSERT_EQ(flock(wrapper, LOCK_EX), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Load(), S(1, 2, 3, 4));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  ::close(wrapper);
+}
+
+// A lock that is not let go is waited for a bounded time, with the pause between tries;
+// then the run stops, saying so, and a pause that gives up ends the wait at once.
+TEST(SettingsFile, ALockNeverLetGoStopsTheLoadInTime) {
+  TempDir dir;
+  WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
+  const int holder = ::open("tipparam", O_RDWR);
+  ASSERT_EQ(LockFile(holder, true), 0);
+  int pauses = 0;
+  std::string found;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    LoadSettings("", found, [&] {
+      ++pauses;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      return true;
+    });
+    ADD_FAILURE() << "the load went on under a held lock";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.number, EWOULDBLOCK);
+    EXPECT_EQ(stop.location, 0x00220007u);
+    EXPECT_NE(stop.explanation.find("locked by another program"), std::string::npos)
+        << stop.explanation;
+  }
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, kLockWait);
+  EXPECT_LT(waited, kLockWait + std::chrono::milliseconds(1000));
+  EXPECT_GT(pauses, 10);
+  pauses = 0;
+  EXPECT_EQ(StopNumber([&] { LoadSettings("", found, [&] { return ++pauses < 3; }); }), EINTR);
+  EXPECT_EQ(pauses, 3);
+  ::close(holder);
 }
 
 // No file of four numbers is longer than 64 KiB: past that the file reads as ended, so an
@@ -299,31 +346,6 @@ TEST(SettingsFile, OnlyTheFirst64KiBAreRead) {
   TempDir dir;
   WriteFile("tipparam", "0\n15\n14\n1\n" + std::string(70000, '\0') + "\r\n5\r\n6\r\n7\r\n");
   EXPECT_EQ(Load(), S(0, 0, 0, 0));
-}
-
-// SIGTERM and SIGHUP that arrive while the file is being written wait until it is in place.
-TEST(SettingsFile, SignalsDuringTheSaveWaitForItsEnd) {
-  TempDir dir;
-  WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
-  static std::atomic<int> g_handled{0};
-  struct sigaction action = {}, previous_term = {}, previous_hup = {};
-  action.sa_handler = [](int) { ++g_handled; };
-  sigaction(SIGTERM, &action, &previous_term);
-  sigaction(SIGHUP, &action, &previous_hup);
-  g_handled = 0;
-  FileCalls signalled;
-  signalled.write = [](int fd, const void* bytes, size_t count) -> ssize_t {
-    raise(SIGTERM);
-    raise(SIGHUP);
-    // Still held off here: the write goes on as if nothing had come.
-    return g_handled == 0 ? ::write(fd, bytes, count) : -1;
-  };
-  SaveSettings(S(5, 6, 7, 8), "", Found(), signalled);
-  EXPECT_EQ(g_handled, 2) << "the signals act once the save is done";
-  sigaction(SIGTERM, &previous_term, nullptr);
-  sigaction(SIGHUP, &previous_hup, nullptr);
-  EXPECT_EQ(ReadFile("tipparam"), "5\r\n6\r\n7\r\n8\r\n");
-  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tipparam"});
 }
 
 TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {

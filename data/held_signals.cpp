@@ -1,0 +1,44 @@
+#include "held_signals.h"
+
+#include <ctime>
+
+namespace tipview {
+
+namespace {
+
+sigset_t Held() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+  return set;
+}
+
+}  // namespace
+
+SignalsHeld::SignalsHeld() {
+  const sigset_t held = Held();
+  sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+bool SignalsHeld::Pending() const {
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+    if (sigismember(&pending, s) == 1 && sigismember(&previous_, s) != 1) return true;
+  return false;
+}
+
+LockPause SignalsHeld::Pause() const {
+  return [this] {
+    const timespec moment{0, 10'000'000};
+    nanosleep(&moment, nullptr);
+    return !Pending();
+  };
+}
+
+}  // namespace tipview

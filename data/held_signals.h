@@ -1,0 +1,29 @@
+#pragma once
+
+#include <signal.h>
+
+#include "file_layer.h"
+
+namespace tipview {
+
+// Keeps the signals that end a run from the keyboard or from outside (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT) waiting for its lifetime, so that none leaves a scratch file or half a
+// file behind; they act as they would have once it ends.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  // Whether one of them has arrived and waits.
+  bool Pending() const;
+  // A lock wait's pause that gives up once one of them has arrived: the run is to end, and
+  // ends without waiting for the lock.
+  LockPause Pause() const;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace tipview
