@@ -4,11 +4,9 @@
 
 #include "colour_map.h"
 #include "frame_writer.h"
+#include "utf8_locale.h"
 
 namespace tipview {
-
-// Whether the locale's characters are UTF-8, which tells whether the terminal takes it.
-bool LocaleIsUtf8();
 
 // How many colours the terminal in use can show; none under NO_COLOR.
 ColourDepth DetectDepth();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "command_support.h"
+#include "interruption.h"
 #include "library_file.h"
 #include "safe_write.h"
 #include "source_lines.h"
@@ -158,6 +159,9 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     return tiplib_exit::kBadInput;
   }
 
+  // Made before the output, so that a signal ends the process only once the scratch file
+  // is gone.
+  const Interruption interruption;
   LibraryOutput library(output);
   if (const std::string failure = library.Begin(); !failure.empty()) {
     err << "tiplib: " << library.name() << ": " << failure << "\n";
@@ -170,7 +174,7 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   std::string records, write_failure;
   records.reserve((kRecordsPerWrite + 1) * kTipRecordBytes);
   ReadTip tip;
-  while (reader.Next(tip)) {
+  while (!Interruption::Pending() && reader.Next(tip)) {
     counts.replaced += tip.replaced;
     for (const SourceError& warning : tip.warnings) report.Add(warning, "warning: ");
     if (tip.empty) {
@@ -197,6 +201,7 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
       records.clear();
     }
   }
+  if (Interruption::Pending()) return tiplib_exit::kBadInput;  // nothing written, nothing left
   report.Finish();
   if (reader.NotText()) {
     err << "tiplib: " << source_name << ": not UTF-8 text (a binary file?); nothing written\n";

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "interruption.h"
+
 namespace tipview {
 
 namespace {
@@ -20,7 +22,8 @@ bool SourceLines::Fill() {
   buffer_.resize(kPiece);
   for (;;) {
     const ssize_t n = read(fd_, buffer_.data(), buffer_.size());
-    if (n < 0 && errno == EINTR) continue;
+    // A signal that asks tiplib to stop ends the reading; any other read is made again.
+    if (n < 0 && errno == EINTR && !Interruption::Pending()) continue;
     if (n < 0) error_ = errno;
     if (n <= 0) {
       ended_ = true;

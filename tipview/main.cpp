@@ -6,6 +6,7 @@
 #include "console_stops.h"
 #include "plain_page.h"
 #include "run_viewer.h"
+#include "safe_text.h"
 #include "stop_with_error.h"
 #include "terminal_controls.h"
 #include "tty_terminal.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     return RunViewer(arguments, *terminal);
   } catch (const RunStopped& stop) {
     if (terminal) terminal->Restore();
-    std::fprintf(stderr, "tipview: %s\n", stop.explanation.c_str());
+    // Names and bytes from outside are in it: shown so that none acts as a control.
+    std::fprintf(stderr, "tipview: %s\n", SafeText(stop.explanation, LocaleIsUtf8()).c_str());
     std::fputs(RunStoppedMessage(stop).c_str(), stdout);
     return stop.number & 0xFF;
   } catch (const BreakRequest&) {

@@ -107,3 +107,26 @@ TEST(TerminalEdges, WhatIsWrittenAfterTheHandBackStartsAtTheShellsCursor) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// A settings file's bytes quoted in the explanation are shown, never sent as controls.
+TEST(TerminalEdges, BytesOfAFileInAMessageAreEscaped) {
+  TempDir dir;
+  WriteFile("tips.ran", Library(NumberedTips(1)));
+  WriteFile("tipparam",
+            "0\r\n\x9d"
+            "2;TITLE\x9c\x9b"
+            "7m\x9b"
+            "41m\x9b"
+            "2J\r\n14\r\n1\r\n");
+  VtermSession session(Viewer({"-s"}, {{"LANG", "C"}}));
+  EXPECT_EQ(ExitCode(session.WaitExit()), 106);
+  EXPECT_TRUE(session.WaitForTextAnywhere("\\x9d2;TITLE\\x9c\\x9b7m\\x9b41m\\x9b2J"))
+      << session.Output();
+  for (const char c : session.Output()) EXPECT_NE(static_cast<unsigned char>(c), 0x9b);
+}
+
+}  // namespace
+}  // namespace tipview::testing

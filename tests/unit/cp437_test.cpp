@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "safe_text.h"
+
 namespace tipview {
 namespace {
 
@@ -47,6 +49,40 @@ TEST(Cp437, Utf8OfTheFrameCharacters) {
   EXPECT_EQ(Cp437BoxPiece(0xC9), BoxPiece::kTopLeft);
   EXPECT_EQ(Cp437BoxPiece(0xB3), BoxPiece::kVertical);
   EXPECT_EQ(Cp437BoxPiece('A'), BoxPiece::kNone);
+}
+
+}  // namespace
+}  // namespace tipview
+
+namespace tipview {
+namespace {
+
+TEST(SafeText, NoByteFromOutsideReachesAMessageAsAControl) {
+  struct Case {
+    std::string text;
+    bool utf8;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"tipparam in /home/ann", false, "tipparam in /home/ann"},
+      {"\x9d"
+       "2;TITLE\x9c\x9b"
+       "7m\x1b[2J",
+       false, "\\x9d2;TITLE\\x9c\\x9b7m\\x1b[2J"},
+      {"a\nb\rc\td\x7f", false, "a\\nb\\rc\\td\\x7f"},
+      {"Caf\xc3\xa9", false, "Caf\\xc3\\xa9"},
+      {"Caf\xc3\xa9", true, "Caf\xc3\xa9"},
+      // U+009B as UTF-8 is the eight-bit control sequence introducer all the same.
+      {"\xc2\x9b"
+       "31m",
+       true, "\\xc2\\x9b31m"},
+      {"\x9b"
+       "31m",
+       true, "\\x9b31m"},                             // not UTF-8 at all
+      {"a\xe2\x80\xaeZ", true, "a\\xe2\\x80\\xaeZ"},  // a right-to-left override
+      {"\xf0\x9f\x98\x80", true, "\xf0\x9f\x98\x80"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SafeText(c.text, c.utf8), c.shown) << c.shown;
 }
 
 }  // namespace

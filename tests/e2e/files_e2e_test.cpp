@@ -1,0 +1,160 @@
+// Files under the limits and signals of real machines: a file-size limit, a build cut short.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "e2e_support.h"
+#include "test_support.h"
+#include "vterm_session.h"
+
+namespace tipview::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs tiplib with standard output and error on /dev/null, its file-size limit `limit`
+// bytes (none when negative); returns its wait status.
+int RunTiplib(const std::vector<std::string>& arguments, long limit = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (limit >= 0) {
+      const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+      setrlimit(RLIMIT_FSIZE, &size);
+    }
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(TIPLIB_BINARY)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TIPLIB_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+std::string Source(int tips) {
+  std::string text;
+  for (int i = 0; i < tips; ++i) text += "Tip " + std::to_string(i) + " says a thing.\n%\n";
+  return text;
+}
+
+// A write past the file-size limit is a failed write: reported, and no scratch file left.
+TEST(FileLimits, AFileSizeLimitFailsTheWriteAndLeavesNoScratchFile) {
+  TempDir dir;
+  WriteFile("source.txt", Source(200));
+  const int status = RunTiplib({"build", "source.txt", "-o", "out.ran"}, 20 * 1024);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"source.txt"});
+
+  WriteFile("tips.ran", Library(NumberedTips(2)));
+  WriteFile("tipparam", kStandardSettings);
+  VtermSession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", std::string("ulimit -f 0; exec ") + TIPVIEW_BINARY + " -s"};
+  VtermSession session(options);
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  session.Send("\x1b");
+  const int viewer = session.WaitExit();
+  ASSERT_TRUE(WIFEXITED(viewer)) << "killed by signal " << WTERMSIG(viewer);
+  EXPECT_EQ(WEXITSTATUS(viewer), EFBIG);
+  EXPECT_TRUE(session.WaitForTextAnywhere("File too large")) << session.ScreenText();
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"source.txt", "tips.ran", "tipparam"}));
+}
+
+// SIGINT, SIGTERM or SIGHUP while a build waits for its source ends it as the signal does,
+// with its scratch file removed.
+TEST(FileLimits, ASignalDuringABuildLeavesNoScratchFile) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo("source", 0600), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGINT, SIG_DFL);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      execl(TIPLIB_BINARY, TIPLIB_BINARY, "build", "source", "-o", "out.ran", nullptr);
+      _exit(127);
+    }
+    const int writer = open("source", O_WRONLY);
+    ASSERT_GE(writer, 0);
+    const std::string part = Source(50);
+    ASSERT_EQ(write(writer, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+    // The build is under way, waiting for the rest of its source.
+    for (int i = 0; i < 200 && DirectoryEntries().size() < 2; ++i) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(20ms);
+    kill(pid, signal_number);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+        << strsignal(signal_number) << ": status " << status;
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"source"}) << strsignal(signal_number);
+  }
+}
+
+}  // namespace
+}  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// A program holding the settings file with flock(2), the usual way to serialise runs,
+// never freezes the viewer: pages show at once and ESC saves, on either path of the save.
+TEST(FileLocks, AWrapperHoldingTheFileStopsNothing) {
+  struct Case {
+    const char* name;
+    const char* command;  // TIPVIEW stands for the viewer
+    bool in_place;        // run as nobody in a directory it cannot write
+  };
+  const Case cases[] = {
+      {"flock tipparam tipview -s", "flock tipparam TIPVIEW -s", false},
+      {"another program holding it", "flock -x tipparam sleep 5 & sleep 0.2; TIPVIEW -s", false},
+      {"the rewrite in place under a shared flock",
+       "flock -s tipparam sleep 5 & sleep 0.2; setpriv --reuid=65534 --regid=65534 "
+       "--clear-groups TIPVIEW -s",
+       true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("tips.ran", Library(NumberedTips(3)));
+    WriteFile("tipparam", kStandardSettings);
+    if (c.in_place) {
+      if (geteuid() != 0) GTEST_SKIP() << "needs root to run as nobody";
+      chmod(".", 0755);
+      ASSERT_EQ(chown("tipparam", 65534, 65534), 0);
+      ASSERT_EQ(chown("tips.ran", 65534, 65534), 0);
+    }
+    std::string command = c.command;
+    command.replace(command.find("TIPVIEW"), 7, TIPVIEW_BINARY);
+    VtermSession::Options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", command + "; echo status=$?"};
+    VtermSession session(options);
+    ASSERT_TRUE(WaitForPage(session, 1, 1500ms)) << c.name << "\n" << session.ScreenText();
+    session.Send("x");
+    ASSERT_TRUE(WaitForPage(session, 2, 1500ms)) << c.name;
+    session.Send("\x1b");
+    EXPECT_TRUE(session.WaitForTextAnywhere("status=0", 1500ms)) << c.name << "\n"
+                                                                 << session.ScreenText();
+    EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n") << c.name;
+    EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"tips.ran", "tipparam"})) << c.name;
+    session.Signal(SIGTERM);
+  }
+}
+
+}  // namespace
+}  // namespace tipview::testing
