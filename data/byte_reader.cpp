@@ -20,9 +20,19 @@ bool ByteReader::Fill() {
   }
   for (;;) {
     const std::size_t wanted = left_ < buffer_.size() ? left_ : buffer_.size();
-    const ssize_t n = wanted == 0 ? 0 : read(fd_, buffer_.data(), wanted);
+    if (wanted == 0) {
+      // At the limit: one byte more tells whether the file went on.
+      char probe;
+      ssize_t more;
+      while ((more = read(fd_, &probe, 1)) < 0 && errno == EINTR) {
+      }
+      cut_ = more > 0 && probe != static_cast<char>(kEndOfText);
+      ended_ = true;
+      return false;
+    }
+    const ssize_t n = read(fd_, buffer_.data(), wanted);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error_ = ErrorNumberFor(errno);
+    if (n < 0) error_ = errno;
     if (n <= 0) {
       ended_ = true;
       return false;

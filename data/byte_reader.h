@@ -20,8 +20,10 @@ class ByteReader {
   // The next byte without consuming it, or kEnd. A read error is kept for Error().
   int Peek();
   void Advance() { ++position_; }
-  // 0, or the error number of a failed read.
+  // 0, or the errno of a failed read.
   int Error() const { return error_; }
+  // Whether the limit has cut the file short: it goes on past what was read.
+  bool Cut() const { return cut_; }
 
  private:
   bool Fill();
@@ -35,6 +37,7 @@ class ByteReader {
   std::size_t left_ = SIZE_MAX;  // bytes of the file still to be read
   bool ended_ = false;
   int error_ = 0;
+  bool cut_ = false;
 };
 
 }  // namespace tipview

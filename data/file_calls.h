@@ -13,12 +13,20 @@ struct FileCalls {
 
   // Creates and opens a new file from a pattern ending in XXXXXX, as mkstemp does.
   int (*make_temporary)(char* pattern);
+  // Opens an existing file for reading and writing, as open(2) does.
+  int (*open_in_place)(const char* path);
+  // One try at an open-file lock on the whole file, as fcntl(F_OFD_SETLK) does.
+  int (*try_lock)(int fd, bool exclusive);
+  int (*fchmod)(int fd, mode_t mode);
+  int (*fchown)(int fd, uid_t owner, gid_t group);
+  ssize_t (*pread)(int fd, void* bytes, std::size_t count, off_t offset);
   ssize_t (*write)(int fd, const void* bytes, std::size_t count);
   ssize_t (*pwrite)(int fd, const void* bytes, std::size_t count, off_t offset);
   int (*ftruncate)(int fd, off_t length);
   int (*fsync)(int fd);
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
+  int (*link)(const char* from, const char* to);
 };
 
 }  // namespace tipview

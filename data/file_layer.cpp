@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include "ascii.h"
 #include "stop_with_error.h"
@@ -81,24 +83,59 @@ std::optional<std::string> FindFileName(const std::string& directory, std::strin
 }
 
 int ResolveLinks(const std::string& path, std::string& resolved) {
-  resolved = path;
-  for (int hops = 0; hops <= kMostLinks; ++hops) {
+  // The components still to walk, the next one last; the resolved part grows in `resolved`.
+  std::vector<std::string> left;
+  auto push_components = [&left](std::string_view text) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+      const std::size_t slash = std::min(text.find('/', at), text.size());
+      if (slash > at) parts.emplace_back(text.substr(at, slash - at));
+      at = slash + 1;
+    }
+    left.insert(left.end(), parts.rbegin(), parts.rend());
+  };
+  resolved = path.empty() || path.front() != '/' ? "" : "/";
+  push_components(path);
+  int hops = 0;
+  bool missing = false;  // past a name that does not exist, nothing more is a link
+  while (!left.empty()) {
+    const std::string part = std::move(left.back());
+    left.pop_back();
+    if (part == ".") continue;
+    const std::string next = resolved.empty()  ? part
+                             : resolved == "/" ? "/" + part
+                                               : resolved + "/" + part;
     struct stat info;
-    if (lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+    if (missing || part == ".." || lstat(next.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      missing = missing || (part != ".." && lstat(next.c_str(), &info) != 0);
+      resolved = next;
+      continue;
+    }
+    // A link on the way, the directories' own included, is followed only when it is the
+    // running user's or root's: nobody else may point the program somewhere else.
     if (info.st_uid != geteuid() && info.st_uid != 0) return error_number::kAccessDenied;
+    if (++hops > kMostLinks) return ErrorNumberFor(ELOOP);
     std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-    const ssize_t length = readlink(resolved.c_str(), target.data(), target.size());
+    const ssize_t length = readlink(next.c_str(), target.data(), target.size());
     if (length < 0) return ErrorNumberFor(errno);
     target.resize(static_cast<std::size_t>(length));
-    resolved = target.front() == '/' ? target : JoinPath(DirectoryOf(resolved), target);
+    if (target.front() == '/') resolved = "/";
+    push_components(target);
   }
-  return ErrorNumberFor(ELOOP);
+  if (resolved.empty()) resolved = ".";
+  return 0;
 }
 
-std::string OpenFailure(int error, std::string_view name, const std::string& directory,
-                        std::string_view what_to_do) {
+std::string OpenFailure(int error, int errno_value, std::string_view name,
+                        const std::string& directory, std::string_view what_to_do) {
   const std::string where = DisplayDirectory(directory);
   const std::string file = std::string(name) + " in " + where;
+  // A failure of the system's that is none of those with a meaning of their own (EIO is 5,
+  // as access refused is) says what the system said.
+  const bool own_meaning = errno_value == 0 || errno_value == ENOENT || errno_value == ENOTDIR ||
+                           ErrorNumberFor(errno_value) != errno_value;
+  if (!own_meaning) return "cannot open " + file + ": " + SystemErrorInWords(errno_value);
   switch (error) {
     case error_number::kFileNotFound:
       return "no " + std::string(name) + " in " + where + ", in any letter case (" +
@@ -110,7 +147,8 @@ std::string OpenFailure(int error, std::string_view name, const std::string& dir
              ": access refused (it is read-only, on a read-only file system, not a regular "
              "file, or another user's symbolic link)";
     default:
-      return "cannot open " + file + ": " + ErrorInWords(error);
+      return "cannot open " + file + ": " +
+             (errno_value ? SystemErrorInWords(errno_value) : ErrorInWords(error));
   }
 }
 
@@ -118,13 +156,18 @@ DataFile::~DataFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int LockFile(int fd, bool exclusive, const LockPause& pause) {
+int TryLockFile(int fd, bool exclusive) {
   struct flock lock = {};
   lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
   lock.l_whence = SEEK_SET;  // from 0, the whole file (l_len 0)
+  return fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+int LockFile(int fd, bool exclusive, const LockPause& pause, int (*try_lock)(int, bool)) {
+  if (try_lock == nullptr) try_lock = TryLockFile;
   const auto give_up = std::chrono::steady_clock::now() + kLockWait;
   for (;;) {
-    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (try_lock(fd, exclusive) == 0) return 0;
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) return errno;
     if (std::chrono::steady_clock::now() >= give_up) return EWOULDBLOCK;
     if (pause) {
@@ -138,21 +181,30 @@ int LockFile(int fd, bool exclusive, const LockPause& pause) {
 
 int DataFile::Close() {
   const int fd = std::exchange(fd_, -1);
-  if (fd >= 0 && ::close(fd) != 0) return ErrorNumberFor(errno);
+  if (fd >= 0 && ::close(fd) != 0) return errno;
   return 0;
 }
 
 int DataFile::Open(const std::string& directory, std::string_view name, Access access,
-                   DataFile& file, std::string* found) {
+                   DataFile& file, std::string* found, int* errno_value) {
+  int ignored = 0;
+  int& system_error = errno_value ? *errno_value : ignored;
+  system_error = 0;
+  // The number of a failed call, its errno kept for the words.
+  auto failed = [&](int error) {
+    system_error = error;
+    return ErrorNumberFor(error);
+  };
   struct stat info;
-  if (!directory.empty() && (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)))
-    return error_number::kPathNotFound;
+  if (!directory.empty() && stat(directory.c_str(), &info) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? error_number::kPathNotFound : failed(errno);
+  if (!directory.empty() && !S_ISDIR(info.st_mode)) return error_number::kPathNotFound;
   const std::optional<std::string> entry = FindFileName(directory, name);
   if (!entry) return error_number::kFileNotFound;
   if (found) *found = *entry;
   std::string path;
   if (const int error = ResolveLinks(JoinPath(directory, *entry), path)) return error;
-  if (stat(path.c_str(), &info) != 0) return ErrorNumberFor(errno);
+  if (stat(path.c_str(), &info) != 0) return failed(errno);
   if (!S_ISREG(info.st_mode)) return error_number::kAccessDenied;
   // Marked read-only is a matter of the mode bits, so that root is refused as well.
   if (access == Access::kReadWrite && (info.st_mode & 0222) == 0)
@@ -161,9 +213,9 @@ int DataFile::Open(const std::string& directory, std::string_view name, Access a
   // O_NOFOLLOW: nor may it have become a link since the links were checked.
   const int mode = access == Access::kReadWrite ? O_RDWR : O_RDONLY;
   const int fd = ::open(path.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return ErrorNumberFor(errno == ELOOP ? EACCES : errno);
+  if (fd < 0) return errno == ELOOP ? error_number::kAccessDenied : failed(errno);
   DataFile opened(fd);
-  if (fstat(fd, &info) != 0) return ErrorNumberFor(errno);
+  if (fstat(fd, &info) != 0) return failed(errno);
   if (!S_ISREG(info.st_mode)) return error_number::kAccessDenied;
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file.fd_ = std::exchange(opened.fd_, -1);

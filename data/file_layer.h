@@ -29,10 +29,10 @@ std::optional<std::string> FindFileName(const std::string& directory, std::strin
 // number: 5 for a link of someone else's.
 int ResolveLinks(const std::string& path, std::string& resolved);
 
-// Why a data file could not be opened, in plain words, for the error number Open gave:
-// which file, in which directory, and `what_to_do` when it is missing.
-std::string OpenFailure(int error, std::string_view name, const std::string& directory,
-                        std::string_view what_to_do);
+// Why a data file could not be opened, in plain words, for the error number and the errno
+// Open gave: which file, in which directory, and `what_to_do` when it is missing.
+std::string OpenFailure(int error, int errno_value, std::string_view name,
+                        const std::string& directory, std::string_view what_to_do);
 
 // Between two tries at a lock held by someone else: waits a moment and says whether to go
 // on waiting; false gives up (a signal asks the run to end). Empty: a plain 10 ms sleep.
@@ -45,7 +45,10 @@ inline constexpr std::chrono::milliseconds kLockWait{2000};
 // of a kind the flock(2) of a wrapper such as `flock tipparam tipview -s` does not meet, so
 // such a wrapper never stands in the way. Waits at most kLockWait. Returns 0, EWOULDBLOCK
 // when the wait ran out, EINTR when the pause gave up, or the error of the call.
-int LockFile(int fd, bool exclusive, const LockPause& pause = {});
+int LockFile(int fd, bool exclusive, const LockPause& pause = {},
+             int (*try_lock)(int fd, bool exclusive) = nullptr);
+// One try at that lock: 0, or -1 with errno set.
+int TryLockFile(int fd, bool exclusive);
 
 // An open data file. Closing is explicit so that its result can be tested; a file still
 // open when its handle goes away (a run that has stopped) is closed quietly.
@@ -63,14 +66,15 @@ class DataFile {
   // `found` to the name it has there. Returns the error number on failure: 2 when missing,
   // 5 for anything but a regular file, for a link of someone else's or, with write access,
   // for a file with no write permission bits, whoever runs it. Never blocks on a FIFO or
-  // a device.
+  // a device. `errno_value`, where given, is set to the errno of the call that failed, or 0
+  // where the refusal is the program's own (no such name, a non-regular file).
   static int Open(const std::string& directory, std::string_view name, Access access,
-                  DataFile& file, std::string* found = nullptr);
+                  DataFile& file, std::string* found = nullptr, int* errno_value = nullptr);
 
   int fd() const { return fd_; }
   // Takes a shared lock, so that no rewrite in place is read half done; as LockFile.
   int LockShared(const LockPause& pause = {}) { return LockFile(fd_, false, pause); }
-  // Returns 0 or the error number.
+  // Returns 0 or the errno of the close.
   int Close();
 
  private:

@@ -16,12 +16,20 @@ namespace tipview {
 
 FileCalls::FileCalls()
     : make_temporary([](char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); }),
+      open_in_place([](const char* path) {
+        return ::open(path, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+      }),
+      try_lock(TryLockFile),
+      fchmod(::fchmod),
+      fchown(::fchown),
+      pread(::pread),
       write(::write),
       pwrite(::pwrite),
       ftruncate(::ftruncate),
       fsync(::fsync),
       close(::close),
-      rename(::rename) {}
+      rename(::rename),
+      link(::link) {}
 
 namespace {
 
@@ -64,7 +72,7 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
     temporary_.clear();
     // In a directory that takes no new file, the file itself is all there is to write.
     if (exists && options.rewrite_in_place && (error == EACCES || error == EPERM)) {
-      fd_ = ::open(target_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+      fd_ = calls_.open_in_place(target_.c_str());
       if (fd_ < 0) return Failed(errno, WriteStep::kOpenInPlace);
       in_place_ = true;
       return {};
@@ -72,11 +80,12 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
     return Failed(error, WriteStep::kCreate);
   }
   if (exists) {
-    fchmod(fd_, existing.st_mode & 07777);
+    // Best effort, as a copy keeps what it can: a file system without modes still saves.
+    calls_.fchmod(fd_, existing.st_mode & 07777);
     // Keep the owner when someone else's file is saved (root, say); harmless if refused.
-    [[maybe_unused]] const int kept = fchown(fd_, existing.st_uid, existing.st_gid);
+    [[maybe_unused]] const int kept = calls_.fchown(fd_, existing.st_uid, existing.st_gid);
   } else {
-    fchmod(fd_, NewFileMode());
+    calls_.fchmod(fd_, NewFileMode());
   }
   return {};
 }
@@ -104,18 +113,18 @@ WriteFailure FileReplacement::Write(std::string_view bytes) {
 
 WriteFailure FileReplacement::CommitInPlace() {
   // Readers take a shared lock, so none sees the file between the write and the cut.
-  if (const int error = LockFile(fd_, true, options_.lock_pause))
+  if (const int error = LockFile(fd_, true, options_.lock_pause, calls_.try_lock))
     return Failed(error, WriteStep::kLock);
   // What the new text covers of the old one, put back should the write stop part way.
   struct stat before;
   if (fstat(fd_, &before) != 0) return Failed(errno, WriteStep::kOpenInPlace);
   std::string old(pending_.size(), '\0');
-  const ssize_t kept = ::pread(fd_, old.data(), old.size(), 0);
+  const ssize_t kept = calls_.pread(fd_, old.data(), old.size(), 0);
   old.resize(kept > 0 ? static_cast<std::size_t>(kept) : 0);
   if (WriteFailure failure = WriteAll(pending_)) {
     // Best effort: the calls that failed may fail again.
-    [[maybe_unused]] const ssize_t restored = ::pwrite(fd_, old.data(), old.size(), 0);
-    [[maybe_unused]] const int cut = ::ftruncate(fd_, before.st_size);
+    [[maybe_unused]] const ssize_t restored = calls_.pwrite(fd_, old.data(), old.size(), 0);
+    [[maybe_unused]] const int cut = calls_.ftruncate(fd_, before.st_size);
     return failure;
   }
   if (calls_.ftruncate(fd_, static_cast<off_t>(pending_.size())) != 0)
@@ -135,7 +144,7 @@ WriteFailure FileReplacement::Commit() {
   if (calls_.close(fd) != 0 && !failure) failure = Failed(errno, WriteStep::kClose);
   if (!failure && !in_place_) {
     // A link where nothing may be overwritten: it fails if a file has appeared meanwhile.
-    const int placed = options_.only_if_absent ? link(temporary_.c_str(), target_.c_str())
+    const int placed = options_.only_if_absent ? calls_.link(temporary_.c_str(), target_.c_str())
                                                : calls_.rename(temporary_.c_str(), target_.c_str());
     if (placed != 0)
       failure = Failed(errno, WriteStep::kReplace);

@@ -68,8 +68,8 @@ std::string Where(const std::string& name, const std::string& directory) {
 
 void CheckRead(const ByteReader& reader, std::uint32_t location, const std::string& where) {
   if (reader.Error())
-    StopWithError(reader.Error(), location,
-                  "cannot read " + where + ": " + ErrorInWords(reader.Error()));
+    StopWithError(ErrorNumberFor(reader.Error()), location,
+                  "cannot read " + where + ": " + SystemErrorInWords(reader.Error()));
 }
 
 // Reads one number, passing over blanks and control bytes across line ends. 0 at the end of
@@ -104,6 +104,11 @@ std::int16_t ReadColour(ByteReader& reader, std::uint32_t location, int line, co
   bool malformed = false;
   std::string text;
   const std::int32_t value = ReadInteger(reader, malformed, text);
+  // A number the read limit cut short, or never reached, is no number of the file's.
+  if (reader.Cut())
+    StopWithError(error_number::kBadNumber, location,
+                  where + " is longer than 64 KiB before line " + std::to_string(line) + " (" +
+                      meaning + ") ends, and is read no further; remove what comes before it");
   SkipToNextLine(reader);
   CheckRead(reader, location, where);
   if (malformed)
@@ -144,9 +149,8 @@ std::uint32_t SaveLocation(WriteStep step) {
 // The words of what actually failed: the system's own for the error it gave, never those
 // of another meaning of the same number (EIO is 5, as access refused is).
 std::string FailureInWords(const WriteFailure& failure) {
-  if (failure.number == error_number::kDiskFull || failure.errno_value == 0)
-    return ErrorInWords(failure.number);
-  return std::strerror(failure.errno_value);
+  return failure.errno_value == 0 ? ErrorInWords(failure.number)
+                                  : SystemErrorInWords(failure.errno_value);
 }
 
 }  // namespace
@@ -172,10 +176,11 @@ Settings ReadSettings(ByteReader& reader, const std::string& where) {
 
 Settings LoadSettings(const std::string& directory, std::string& found, const LockPause& pause) {
   DataFile file;
-  if (const int error =
-          DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file, &found))
+  int errno_value = 0;
+  if (const int error = DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file,
+                                       &found, &errno_value))
     StopWithError(error, kAtOpen,
-                  OpenFailure(error, kSettingsFileName, directory,
+                  OpenFailure(error, errno_value, kSettingsFileName, directory,
                               "run 'tiplib init " + DisplayDirectory(directory) + "' to make one"));
   const std::string where = Where(found, directory);
   if (const int error = file.LockShared(pause))
@@ -187,7 +192,8 @@ Settings LoadSettings(const std::string& directory, std::string& found, const Lo
   ByteReader reader(file.fd(), kMostBytesRead);
   const Settings settings = ReadSettings(reader, where);
   if (const int error = file.Close())
-    StopWithError(error, kAtClose, "cannot close " + where + ": " + ErrorInWords(error));
+    StopWithError(ErrorNumberFor(error), kAtClose,
+                  "cannot close " + where + ": " + SystemErrorInWords(error));
   return settings;
 }
 

@@ -1,5 +1,6 @@
 #include "stop_with_error.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -22,6 +23,10 @@ std::string RunStoppedMessage(const RunStopped& stop) {
 
 void StopWithError(int error_number, std::uint32_t location_code, std::string explanation) {
   throw RunStopped(error_number, location_code, std::move(explanation));
+}
+
+std::string SystemErrorInWords(int errno_value) {
+  return errno_value == ENOSPC ? "disk full" : std::strerror(errno_value);
 }
 
 std::string ErrorInWords(int error_number) {

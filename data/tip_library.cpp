@@ -52,8 +52,9 @@ void ReadTip(int fd, TipLibraryState& library, std::int32_t TipCount, std::int16
                             static_cast<off_t>(position) + static_cast<off_t>(got));
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int error = ErrorNumberFor(errno);
-      StopWithError(error, kAtRead, "cannot read " + Where(library) + ": " + ErrorInWords(error));
+      const int error = errno;
+      StopWithError(ErrorNumberFor(error), kAtRead,
+                    "cannot read " + Where(library) + ": " + SystemErrorInWords(error));
     }
     if (n == 0) NoWholeRecord(library, TipIndex, TipCount, kAtShortRead);
     got += static_cast<std::size_t>(n);
@@ -89,23 +90,26 @@ void DecodeTipRecord(std::span<const std::uint8_t, kTipRecordBytes> record, TipL
 void FetchTip(TipLibraryState& library, bool RandomMode, std::int16_t& TipIndex,
               TipLines& tip_lines) {
   DataFile file;
+  int errno_value = 0;
   if (const int error = DataFile::Open(library.directory, library.TipFileName,
-                                       DataFile::Access::kReadWrite, file))
+                                       DataFile::Access::kReadWrite, file, nullptr, &errno_value))
     StopWithError(error, kAtOpen,
-                  OpenFailure(error, library.TipFileName, library.directory,
+                  OpenFailure(error, errno_value, library.TipFileName, library.directory,
                               "make one with 'tiplib build', or run 'tiplib "
                               "init' there for the sample library"));
   struct stat info;
   if (fstat(file.fd(), &info) != 0) {
-    const int error = ErrorNumberFor(errno);
-    StopWithError(error, kAtLength,
-                  "cannot learn the length of " + Where(library) + ": " + ErrorInWords(error));
+    const int error = errno;
+    StopWithError(
+        ErrorNumberFor(error), kAtLength,
+        "cannot learn the length of " + Where(library) + ": " + SystemErrorInWords(error));
   }
   const std::int32_t TipCount = TipCountForLength(info.st_size);
   ChooseTip(TipCount, RandomMode, library.RandomSeed, TipIndex);
   ReadTip(file.fd(), library, TipCount, TipIndex, tip_lines);
   if (const int error = file.Close())
-    StopWithError(error, kAtClose, "cannot close " + Where(library) + ": " + ErrorInWords(error));
+    StopWithError(ErrorNumberFor(error), kAtClose,
+                  "cannot close " + Where(library) + ": " + SystemErrorInWords(error));
 }
 
 }  // namespace tipview

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "file_layer.h"
+#include "held_signals.h"
 #include "run_state.h"
 #include "run_viewer.h"
 #include "settings_file.h"
@@ -23,11 +24,13 @@ int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool ut
   // does not move on past it.
   errno = 0;
   if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
-    const int error = ErrorNumberFor(errno != 0 ? errno : EIO);
-    StopWithError(error, kAtPlainPage,
-                  "cannot write the page: " + ErrorInWords(error) + " (nothing saved)");
+    const int error = errno != 0 ? errno : EIO;
+    StopWithError(ErrorNumberFor(error), kAtPlainPage,
+                  "cannot write the page: " + SystemErrorInWords(error) + " (nothing saved)");
   }
-  if (!state.RandomMode) SaveSettings(state.settings, state.directory, state.settings_file);
+  if (state.RandomMode) return 0;
+  const SignalsHeld held;  // as after ESC: the save finishes or fails whole
+  SaveSettings(state.settings, state.directory, state.settings_file, {}, held.Pause());
   return 0;
 }
 

@@ -82,6 +82,59 @@ TEST(FileSituations, ALinkOfAnotherUsersIsNeverFollowed) {
 }
 
 // A library or settings file on a read-only mount is access refused, as a read-only file is.
+// The same redirection through a link to a directory: each link on the way to the file,
+// the directory's own included, is followed only when it is the running user's or root's.
+TEST(FileSituations, ADirectoryLinkOfAnotherUsersIsNeverFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  TempDir dir;
+  std::filesystem::create_directory("victim");
+  WriteFile("victim/tipparam", kSettings);
+  WriteFile("victim/tips.ran", Library({"a"}));
+  std::filesystem::create_directory("adv");
+  ASSERT_EQ(chown("adv", kNobody, kNobody), 0);
+  ASSERT_EQ(symlink("../victim", "adv/.tips"), 0);
+  ASSERT_EQ(lchown("adv/.tips", kNobody, kNobody), 0);
+  std::string found;
+  for (const std::string directory : {"adv/.tips", "adv/.tips/", "adv/../adv/.tips"}) {
+    EXPECT_EQ(StopNumber([&] { LoadSettings(directory, found); }), 5) << directory;
+    EXPECT_EQ(Fetch(directory), 5) << directory;
+    EXPECT_EQ(StopNumber([&] { SaveSettings(Settings{}, directory, "tipparam"); }), 5) << directory;
+  }
+  EXPECT_EQ(ReadFile("victim/tipparam"), kSettings);
+  std::set<std::string> in_victim;
+  for (const auto& entry : std::filesystem::directory_iterator("victim"))
+    in_victim.insert(entry.path().filename().string());
+  EXPECT_EQ(in_victim, (std::set<std::string>{"tipparam", "tips.ran"})) << "a file made there";
+  // Root's own link to the same directory is followed.
+  ASSERT_EQ(lchown("adv/.tips", 0, 0), 0);
+  EXPECT_EQ(StopNumber([&] { LoadSettings("adv/.tips", found); }), 0);
+  EXPECT_EQ(
+      StopNumber([&] { SaveSettings(Settings{.TipIndex = 7, .colours = {}}, "adv/.tips", found); }),
+      0);
+  EXPECT_EQ(ReadFile("victim/tipparam"), "7\r\n0\r\n0\r\n0\r\n");
+}
+
+// A failure outside the named ones says what actually failed: EIO is 5, as access refused
+// is, and its words are the system's own.
+TEST(FileSituations, TheWordsOfAnErrorAreThoseOfWhatFailed) {
+  TempDir dir;
+  WriteFile("tipparam", kSettings);
+  FileCalls calls;
+  calls.fsync = [](int) {
+    errno = EIO;
+    return -1;
+  };
+  try {
+    SaveSettings(Settings{}, "", "tipparam", calls);
+    ADD_FAILURE() << "the save went on";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.number, 5);
+    EXPECT_NE(stop.explanation.find(std::strerror(EIO)), std::string::npos) << stop.explanation;
+    EXPECT_EQ(stop.explanation.find("access refused"), std::string::npos) << stop.explanation;
+  }
+  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+}
+
 TEST(FileSituations, AReadOnlyFileSystemRefusesWriting) {
   TempDir dir;
   const Tmpfs mnt("size=1m");

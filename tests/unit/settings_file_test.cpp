@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "failing_calls.h"
 #include "number_syntax.h"
@@ -256,6 +257,94 @@ TEST(SettingsFile, ADirectoryThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
   }
 }
 
+// The rewrite in place, call by call: the exclusive lock before the first byte, one
+// positioned write, the cut, the flush to the disk; a write that stops part way puts the
+// old bytes back; each failing step has its location.
+std::vector<std::string> g_calls;
+TEST(SettingsFile, TheRewriteInPlaceLocksWritesCutsAndFlushes) {
+  FileCalls recorded = NoNewFiles();
+  recorded.try_lock = [](int fd, bool exclusive) {
+    g_calls.push_back(exclusive ? "lock exclusive" : "lock shared");
+    return TryLockFile(fd, exclusive);
+  };
+  recorded.pwrite = [](int fd, const void* bytes, size_t count, off_t at) -> ssize_t {
+    g_calls.push_back("pwrite " + std::to_string(count) + " at " + std::to_string(at));
+    return ::pwrite(fd, bytes, count, at);
+  };
+  recorded.ftruncate = [](int fd, off_t length) {
+    g_calls.push_back("cut " + std::to_string(length));
+    return ::ftruncate(fd, length);
+  };
+  recorded.fsync = [](int fd) {
+    g_calls.push_back("fsync");
+    return ::fsync(fd);
+  };
+  {
+    TempDir dir;
+    g_calls.clear();
+    WriteFile("tipparam", "100\r\n2\r\n3\r\n4\r\n");
+    SaveSettings(S(5, 6, 7, 8), "", Found(), recorded);
+    EXPECT_EQ(ReadFile("tipparam"), "5\r\n6\r\n7\r\n8\r\n");
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"lock exclusive", "pwrite 12 at 0", "cut 12", "fsync"}));
+  }
+  // A write that stops part way: the old bytes and length go back.
+  FileCalls partial = NoNewFiles();
+  partial.pwrite = [](int fd, const void* bytes, size_t count, off_t at) -> ssize_t {
+    static int calls = 0;
+    if (at == 0 && count > 4 && calls++ % 2 == 0) return ::pwrite(fd, bytes, 4, at);
+    if (at != 0) {
+      errno = EIO;
+      return -1;
+    }
+    return ::pwrite(fd, bytes, count, at);
+  };
+  struct Case {
+    const char* name;
+    FileCalls calls;
+    std::uint32_t location;
+  };
+  FileCalls no_open = NoNewFiles();
+  no_open.open_in_place = [](const char*) {
+    errno = EIO;
+    return -1;
+  };
+  const Case cases[] = {
+      {"a write cut short", partial, 0x00230003},
+      {"the open", no_open, 0x00230007},
+      {"the flush", FailingFlush<EIO>(NoNewFiles()), 0x00230004},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("tipparam", "100\r\n2\r\n3\r\n4\r\n");
+    try {
+      SaveSettings(S(5, 6, 7, 8), "", Found(), c.calls);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const RunStopped& stop) {
+      EXPECT_EQ(stop.location, c.location) << c.name;
+    }
+    if (c.location != 0x00230004) {
+      EXPECT_EQ(ReadFile("tipparam"), "100\r\n2\r\n3\r\n4\r\n") << c.name;
+    }
+  }
+  // Another program in the middle of its own rewrite: waited for, then given up on.
+  TempDir dir;
+  WriteFile("tipparam", "100\r\n2\r\n3\r\n4\r\n");
+  const int other = ::open("tipparam", O_RDWR);
+  ASSERT_EQ(LockFile(other, false), 0);
+  int pauses = 0;
+  try {
+    SaveSettings(S(5, 6, 7, 8), "", Found(), NoNewFiles(), [&] { return ++pauses < 5; });
+    ADD_FAILURE() << "wrote under another's lock";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.location, 0x0023000Au);
+    EXPECT_NE(stop.explanation.find("locked by another program"), std::string::npos);
+  }
+  EXPECT_EQ(pauses, 5);
+  EXPECT_EQ(ReadFile("tipparam"), "100\r\n2\r\n3\r\n4\r\n");
+  ::close(other);
+}
+
 TEST(SettingsFile, TheFileReadIsTheFileWrittenWhateverStandsBesideIt) {
   {
     TempDir dir;
@@ -342,10 +431,31 @@ TEST(SettingsFile, ALockNeverLetGoStopsTheLoadInTime) {
 
 // No file of four numbers is longer than 64 KiB: past that the file reads as ended, so an
 // endless one cannot hold up the start.
+// Where the limit cuts the file before its fourth number ends, the run stops: zeros read
+// there would be written back over the user's colours.
 TEST(SettingsFile, OnlyTheFirst64KiBAreRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int stops_with;
+  };
+  const Case cases[] = {
+      {"an endless first line", "0\n15\n14\n1\n" + std::string(70000, '\0') + "\r\n5\r\n6\r\n7\r\n",
+       106},
+      {"40,000 blank lines before the colours",
+       "3\r\n" + std::string(80000, '\n') + "15\r\n14\r\n1\r\n", 106},
+      {"the fourth number just inside", "3\r\n" + std::string(65000, '\n') + "15 14 1\r\n", 0},
+      {"anything after the fourth line", "3\r\n15\r\n14\r\n1\r\n" + std::string(70000, 'x'), 0},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("tipparam", c.text);
+    std::string found;
+    EXPECT_EQ(StopNumber([&] { LoadSettings("", found); }), c.stops_with) << c.name;
+  }
   TempDir dir;
-  WriteFile("tipparam", "0\n15\n14\n1\n" + std::string(70000, '\0') + "\r\n5\r\n6\r\n7\r\n");
-  EXPECT_EQ(Load(), S(0, 0, 0, 0));
+  WriteFile("tipparam", "3\r\n15\r\n14\r\n1\r\n" + std::string(70000, 'x'));
+  EXPECT_EQ(Load(), S(3, 15, 14, 1));
 }
 
 TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {
