@@ -14,7 +14,7 @@ MAKEFLAGS += --no-print-directory
 # Debian packages: what the programs need, and what each kind of check needs on top.
 BUILD_PACKAGES := cmake g++ pkg-config libncurses-dev
 TEST_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libgtest-dev dpkg-dev file groff-base
-BENCH_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libbenchmark-dev
+BENCH_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libbenchmark-dev whiptail
 FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-dev
 CLANG_PACKAGES := $(TEST_PACKAGES) clang
 
@@ -103,6 +103,7 @@ bench: bench-deps
 	$(call step,build,bench,cmake --build $(BENCH_BUILD) -j$(JOBS))
 	@$(BENCH_BUILD)/bin/layout_bench
 	@$(BENCH_BUILD)/bin/terminal_bench 10
+	@$(BENCH_BUILD)/bin/side_by_side_bench 20
 	@$(BENCH_BUILD)/bin/tiplib_bench
 
 # Each fuzz target runs FUZZ_SECONDS on its seed corpus (grown in a copy under the build tree).

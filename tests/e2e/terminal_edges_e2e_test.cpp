@@ -130,3 +130,26 @@ TEST(TerminalEdges, BytesOfAFileInAMessageAreEscaped) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// A signal the shell left ignored (nohup's SIGHUP) stays ignored while the viewer runs.
+TEST(TerminalEdges, ASignalTheShellIgnoredStaysIgnored) {
+  TempDir dir;
+  WriteLibrary();
+  VtermSession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", std::string("trap '' HUP; exec ") + TIPVIEW_BINARY + " -s"};
+  VtermSession session(options);
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  session.Signal(SIGHUP);
+  session.Send("x");
+  ASSERT_TRUE(WaitForPage(session, 2)) << "ended by an ignored SIGHUP";
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
+}
+
+}  // namespace
+}  // namespace tipview::testing
