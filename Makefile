@@ -16,9 +16,9 @@ BUILD_PACKAGES := cmake g++ pkg-config libncurses-dev
 TEST_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libgtest-dev dpkg-dev file groff-base
 BENCH_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libbenchmark-dev whiptail
 FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-dev
-CLANG_PACKAGES := $(TEST_PACKAGES) clang
+CLANG_PACKAGES := $(TEST_PACKAGES) clang clang-tidy
 
-.PHONY: all run test test-clang bench fuzz install uninstall package clean \
+.PHONY: all run test test-clang lint bench fuzz install uninstall package clean \
 	build-deps test-deps bench-deps fuzz-deps clang-deps
 
 # Runs a command quietly: one line saying what, and the whole log only if it fails.
@@ -106,18 +106,20 @@ bench: bench-deps
 	@$(BENCH_BUILD)/bin/side_by_side_bench 20
 	@$(BENCH_BUILD)/bin/tiplib_bench
 
-# Each fuzz target runs FUZZ_SECONDS on its seed corpus (grown in a copy under the build tree).
+# Each fuzz target runs FUZZ_SECONDS on its seed corpus and the crashes it ever found (grown in
+# a copy under the build tree); `make test` replays both.
 FUZZ_TARGETS := settings tip_fetch layout console tip_source save
 fuzz: fuzz-deps
 	$(call step,configure,fuzz,CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_FUZZ=ON -DTIPVIEW_TESTS=OFF)
 	$(call step,build,fuzz,cmake --build $(FUZZ_BUILD) -j$(JOBS))
 	@set -e; for t in $(FUZZ_TARGETS); do \
 	  corpus=$(abspath $(FUZZ_BUILD))/corpus/$$t; log=$(abspath $(FUZZ_BUILD))/$$t.log; \
-	  mkdir -p $$corpus; cp -n tests/fuzz/corpus/$$t/* $$corpus/ 2>/dev/null || true; \
+	  mkdir -p $$corpus; cp -n tests/fuzz/corpus/$$t/* tests/fuzz/crashes/$$t/* $$corpus/ 2>/dev/null || true; \
 	  printf '  %-10s %s (%s s)\n' fuzz $$t $(FUZZ_SECONDS); \
 	  if ! $(FUZZ_BUILD)/bin/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	       -artifact_prefix=$(abspath $(FUZZ_BUILD))/$$t- $$corpus > $$log 2>&1; then \
-	    tail -40 $$log; echo "fuzz target $$t failed; its log: $$log"; exit 1; \
+	    tail -40 $$log; echo "fuzz target $$t failed; its log: $$log"; \
+	    echo "keep what it found, so that make test replays it: mkdir -p tests/fuzz/crashes/$$t && cp $(abspath $(FUZZ_BUILD))/$$t-crash-* tests/fuzz/crashes/$$t/"; exit 1; \
 	  fi; \
 	  grep -E "^stat::number_of_executed_units|^INFO: Done" $$log; \
 	done
@@ -140,3 +142,11 @@ package: all
 
 clean:
 	rm -rf $(BUILD)
+
+# clang-tidy over the product code, with the checks .clang-tidy names: bugprone, performance
+# and the static analyzer. Uses the test build's compile commands.
+LINT_SOURCES = $(shell git ls-files 'cp437/*.cpp' 'data/*.cpp' 'flow/*.cpp' 'present/*.cpp' \
+	'screen/*.cpp' 'terminal/*.cpp' 'tiplib/*.cpp' 'tipview/*.cpp')
+lint: clang-deps
+	$(call step,configure,lint,cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=ON)
+	$(call step,lint,lint,printf '%s\n' $(LINT_SOURCES) | xargs -P$(JOBS) -n4 clang-tidy --quiet -p $(TEST_BUILD))

@@ -56,7 +56,7 @@ std::string JoinPath(const std::string& directory, std::string_view name) {
 std::string DisplayDirectory(const std::string& directory) {
   if (!directory.empty() && directory != ".") return directory;
   char* current = getcwd(nullptr, 0);
-  const std::string shown = current ? current : "the current directory";
+  std::string shown = current ? current : "the current directory";
   free(current);
   return shown;
 }
@@ -103,9 +103,9 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     const std::string part = std::move(left.back());
     left.pop_back();
     if (part == ".") continue;
-    const std::string next = resolved.empty()  ? part
-                             : resolved == "/" ? "/" + part
-                                               : resolved + "/" + part;
+    std::string next = resolved;
+    if (!next.empty() && next.back() != '/') next += '/';
+    next += part;
     struct stat info;
     if (missing || part == ".." || lstat(next.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
       missing = missing || (part != ".." && lstat(next.c_str(), &info) != 0);
@@ -195,10 +195,12 @@ int DataFile::Open(const std::string& directory, std::string_view name, Access a
     system_error = error;
     return ErrorNumberFor(error);
   };
-  struct stat info;
-  if (!directory.empty() && stat(directory.c_str(), &info) != 0)
-    return errno == ENOENT || errno == ENOTDIR ? error_number::kPathNotFound : failed(errno);
-  if (!directory.empty() && !S_ISDIR(info.st_mode)) return error_number::kPathNotFound;
+  struct stat info {};
+  if (!directory.empty()) {
+    if (stat(directory.c_str(), &info) != 0)
+      return errno == ENOENT || errno == ENOTDIR ? error_number::kPathNotFound : failed(errno);
+    if (!S_ISDIR(info.st_mode)) return error_number::kPathNotFound;
+  }
   const std::optional<std::string> entry = FindFileName(directory, name);
   if (!entry) return error_number::kFileNotFound;
   if (found) *found = *entry;

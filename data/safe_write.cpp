@@ -122,8 +122,8 @@ WriteFailure FileReplacement::CommitInPlace() {
   const ssize_t kept = calls_.pread(fd_, old.data(), old.size(), 0);
   old.resize(kept > 0 ? static_cast<std::size_t>(kept) : 0);
   if (WriteFailure failure = WriteAll(pending_)) {
-    // Best effort: the calls that failed may fail again.
-    [[maybe_unused]] const ssize_t restored = calls_.pwrite(fd_, old.data(), old.size(), 0);
+    // Best effort, and whole where the calls allow: those that failed may fail again.
+    [[maybe_unused]] const WriteFailure restored = WriteAll(old);
     [[maybe_unused]] const int cut = calls_.ftruncate(fd_, before.st_size);
     return failure;
   }

@@ -44,7 +44,7 @@ constexpr const char* kSavedFileName = "TipParam";
 
 // A settings file longer than this reads as if it ended here: no file of four numbers is
 // longer, and an endless one must not hold up the start.
-constexpr std::size_t kMostBytesRead = 64 * 1024;
+constexpr std::size_t kMostBytesRead = std::size_t{64} * 1024;
 
 bool IsSeparator(int byte) {
   return byte >= 0 && byte <= 32;

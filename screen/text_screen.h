@@ -58,7 +58,7 @@ class TextScreen {
 
  private:
   static std::size_t Offset(int column, int row) {
-    return static_cast<std::size_t>((row - 1) * kRowBytes + (column - 1) * 2);
+    return static_cast<std::size_t>(row - 1) * kRowBytes + static_cast<std::size_t>(column - 1) * 2;
   }
   // Moves window rows first..last (window-relative) by one row down (+1) or up (-1) within
   // the window; the row left behind becomes blank. Insert-line and scroll are both this.

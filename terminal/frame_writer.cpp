@@ -147,7 +147,7 @@ void FrameWriter::Write(const TextScreen& screen, std::string& out) {
         if (line_drawing_) out += controls_.exit_line_drawing;
         line_drawing_ = false;
         out += controls_.erase_characters(run);
-        for (int i = 0; i < run; ++i) shown[static_cast<std::size_t>(column + i)] = wanted;
+        std::fill_n(shown.begin() + column, run, wanted);
         column += run;
         continue;
       }

@@ -15,7 +15,7 @@ class KeyDecoder {
  public:
   // Typed-ahead keys kept; bytes read past this are dropped, so memory stays bounded
   // however much is pasted.
-  static constexpr std::size_t kCapacity = 64 * 1024;
+  static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
 
   // A byte sequence of the terminal's (from terminfo, say) and the key it stands for.
   struct Sequence {

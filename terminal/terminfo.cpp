@@ -69,7 +69,9 @@ bool Load(const char* term, int fd) {
 
 const char* StringCapability(const char* name) {
   char* value = tigetstr(name);
-  return (value == nullptr || value == reinterpret_cast<char*>(-1)) ? nullptr : value;
+  // terminfo's own mark for a name that is no string capability is the address -1.
+  const bool absent = value == nullptr || value == reinterpret_cast<char*>(-1);  // NOLINT
+  return absent ? nullptr : value;
 }
 
 int NumberCapability(const char* name) {

@@ -24,6 +24,10 @@ std::streamsize SafeMessages::xsputn(const char* text, std::streamsize count) {
 }
 
 int SafeMessages::sync() {
+  return Flush();
+}
+
+int SafeMessages::Flush() {
   if (!line_.empty()) to_ << SafeText(line_, utf8_);
   line_.clear();
   to_.flush();

@@ -12,7 +12,7 @@ namespace tipview {
 class SafeMessages : private std::streambuf {
  public:
   SafeMessages(std::ostream& to, bool utf8) : stream_(this), to_(to), utf8_(utf8) {}
-  ~SafeMessages() override { sync(); }
+  ~SafeMessages() override { Flush(); }
   SafeMessages(const SafeMessages&) = delete;
   SafeMessages& operator=(const SafeMessages&) = delete;
 
@@ -23,6 +23,7 @@ class SafeMessages : private std::streambuf {
   std::streamsize xsputn(const char* text, std::streamsize count) override;
   int sync() override;
   void Put(char ch);
+  int Flush();
 
   std::ostream stream_;
   std::ostream& to_;

@@ -30,6 +30,7 @@ struct Faults {
   std::size_t most_bytes = 0;  // a write takes at most this many bytes (0: all)
   int failing_errno = ENOSPC;
   int calls_before_failing = 0;  // of the failing kind that still succeed
+  int failed_call = 0;           // the call that did fail, once it has
 } g_faults;
 
 enum Call { kNone, kTemporary, kWrite, kPositionedWrite, kCut, kFlush, kClose, kRename, kCalls };
@@ -44,6 +45,10 @@ bool Fails(Call call) {
     --g_faults.calls_before_failing;
     return false;
   }
+  // A fault comes once, as a full disk or a bad block does for one request: what the save
+  // does after it to put the old bytes back must then succeed.
+  g_faults.failed_call = g_faults.failing_call;
+  g_faults.failing_call = kNone;
   errno = g_faults.failing_errno;
   return true;
 }
@@ -102,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
 
   g_faults.failing_call = data[0] % kCalls;
+  g_faults.failed_call = kNone;
   g_faults.no_new_file = data[3] & 16;
   g_faults.most_bytes = data[1] % 8;
   g_faults.failing_errno = (data[2] & 1) ? EIO : ENOSPC;
@@ -151,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (new_file->second != old_file->second && new_file->second != text) {
     // Only an in-place rewrite whose cut to length failed may differ: the new text whole,
     // then what was left of the old bytes, which no reader goes past the fourth line for.
-    if (g_faults.failing_call != kCut || new_file->second.compare(0, text.size(), text) != 0)
+    if (g_faults.failed_call != kCut || new_file->second.compare(0, text.size(), text) != 0)
       abort();
   }
   if (read_only && saved) abort();
