@@ -119,7 +119,9 @@ TEST(Console, AKeyReadStartsTheNextPausesAfreshEvenWhenTheKeyCameAtOnce) {
   ScriptedTerminal terminal({ScriptedTerminal::Key('x')});
   Console console(terminal);
   console.Pause(10);
-  terminal.Advance(std::chrono::milliseconds(12));  // drawing, then a key typed ahead
+  // Drawing, then a key typed ahead: less than one delay, so only the key read can make the
+  // next pause start afresh rather than keep to the old deadline.
+  terminal.Advance(std::chrono::milliseconds(4));
   console.GetKey();
   const auto after_key = terminal.Now();
   console.Pause(10);

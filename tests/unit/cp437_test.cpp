@@ -87,3 +87,45 @@ TEST(SafeText, NoByteFromOutsideReachesAMessageAsAControl) {
 
 }  // namespace
 }  // namespace tipview
+
+namespace tipview {
+namespace {
+
+// Only well-formed UTF-8 decodes: over-long forms, surrogates, values past U+10FFFF, stray
+// continuation bytes and cut-off sequences give nothing.
+TEST(Utf8, OnlyWellFormedSequencesDecode) {
+  struct Case {
+    std::string bytes;
+    std::optional<char32_t> code_point;
+    std::size_t used;  // where the decoder stands after a valid one
+  };
+  const Case cases[] = {
+      {"A", U'A', 1},
+      {"\xc3\xa9", U'é', 2},
+      {"\xe2\x82\xac", U'€', 3},
+      {"\xf0\x9f\x98\x80", U'\U0001F600', 4},
+      {"\xf4\x8f\xbf\xbf", U'\U0010FFFF', 4},
+      {"\xed\x9f\xbf", U'\uD7FF', 3},
+      {"\xc0\x80", std::nullopt, 0},          // over-long NUL
+      {"\xc1\xbf", std::nullopt, 0},          // over-long
+      {"\xe0\x80\xaf", std::nullopt, 0},      // over-long slash
+      {"\xf0\x8f\xbf\xbf", std::nullopt, 0},  // over-long
+      {"\xed\xa0\x80", std::nullopt, 0},      // a surrogate
+      {"\xed\xbf\xbf", std::nullopt, 0},      // a surrogate
+      {"\xf4\x90\x80\x80", std::nullopt, 0},  // past U+10FFFF
+      {"\xf8\x88\x80\x80\x80", std::nullopt, 0},
+      {"\x80", std::nullopt, 0},
+      {"\xe2\x82", std::nullopt, 0},  // cut off
+      {"\xe2\x28\xa1", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    std::size_t at = 0;
+    EXPECT_EQ(NextCodePoint(c.bytes, at), c.code_point) << testing::PrintToString(c.bytes);
+    if (c.code_point) {
+      EXPECT_EQ(at, c.used) << testing::PrintToString(c.bytes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tipview

@@ -68,7 +68,13 @@ TEST(FileSituations, ALinkOfAnotherUsersIsNeverFollowed) {
   std::string found;
   EXPECT_EQ(StopNumber([&] { LoadSettings("home", found); }), 5);
   EXPECT_EQ(Fetch("home"), 5);
-  EXPECT_EQ(StopNumber([&] { SaveSettings(Settings{}, "home", "tipparam"); }), 5);
+  try {
+    SaveSettings(Settings{}, "home", "tipparam");
+    ADD_FAILURE() << "saved through another user's link";
+  } catch (const RunStopped& stop) {
+    EXPECT_EQ(stop.number, 5);
+    EXPECT_EQ(stop.location, 0x00230009u);
+  }
   EXPECT_EQ(ReadFile("secret"), "root's own\n");
   EXPECT_TRUE(std::filesystem::is_symlink("home/tipparam"));
 

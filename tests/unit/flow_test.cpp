@@ -299,6 +299,12 @@ TEST(Flow, WithoutATerminalThePageIsWrittenAsPlainLinesAndTheRunMovesOn) {
   EXPECT_EQ(std::string(buffer, n),
             "Orvandelmire Tip of the Day....#1\nfirst tip é\nKestrane version 1.4\n");
   EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
+  // In random mode the plain page saves nothing, as any random run.
+  std::FILE* random_out = std::tmpfile();
+  const std::vector<const char*> random = {"r"};
+  EXPECT_EQ(RunPlainPage(random, random_out, true), 0);
+  std::fclose(random_out);
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
 }
 
 // A page that cannot be written (a full disk, a closed output) stops the run before the

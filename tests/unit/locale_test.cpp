@@ -105,3 +105,21 @@ TEST(LocaleNames, TheCodesetTellsWhetherTheTerminalTakesUtf8) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// Several letter cases beside each other: the exact name first, else the first in name order.
+TEST(AsciiCase, TheLookupTakesTheExactNameElseTheFirstInNameOrder) {
+  TempDir dir;
+  for (const char* name : {"tipParam", "TipParam", "TIPPARAM", "tipparaM"}) WriteFile(name, "");
+  EXPECT_EQ(FindFileName(".", "tipparam"), "TIPPARAM");
+  EXPECT_EQ(FindFileName(".", "TipParam"), "TipParam");
+  WriteFile("tipparam", "");
+  EXPECT_EQ(FindFileName(".", "tipparam"), "tipparam");
+  EXPECT_EQ(FindFileName(".", "tips.ran"), std::nullopt);
+  EXPECT_EQ(FindFileName(".", "tipparam2"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tipview::testing

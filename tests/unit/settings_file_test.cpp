@@ -35,8 +35,9 @@ using namespace testing;
 struct ReadCase {
   const char* name;
   std::string text;
-  Settings expected;  // when no error
-  int error = 0;      // the run stops with this number
+  Settings expected;           // when no error
+  int error = 0;               // the run stops with this number
+  std::uint32_t location = 0;  // and at this location, where given
 };
 
 Settings S(int index, int text, int high, int back) {
@@ -85,6 +86,8 @@ TEST(SettingsFile, ReadsTheFourLinesAsTheFormatDefinesThem) {
       {"line 1 cut to 255", std::string(254, ' ') + "12345\r\n1\r\n2\r\n3\r\n", S(1, 1, 2, 3)},
       {"line feed alone is no line end", "5\n7\n14\n1\n", S(0, 0, 0, 0)},
       {"carriage return alone is a line end", "5\r7\r14\r1\r", S(5, 7, 14, 1)},
+      {"line feeds on the colour lines: skipped to the next CR", "1\r\n2\n3\n4\n", S(1, 2, 0, 0)},
+      {"CR LF LF: the second LF leads the next line", "1\r\n\n2\r\n3\r\n4\r\n", S(1, 2, 3, 4)},
       {"byte 26 ends all reading",
        "5\r\n7\r\n\x1A"
        "14\r\n1\r\n",
@@ -98,6 +101,9 @@ TEST(SettingsFile, ReadsTheFourLinesAsTheFormatDefinesThem) {
       {"a dollar alone", "0\r\n$\r\n", {}, 106},
       {"only 32 bytes count", "0\r\n" + std::string(31, '0') + "7x\r\n", S(0, 7, 0, 0)},
       {"the 32 bytes must be a number", "0\r\n" + std::string(30, '0') + "x7\r\n", {}, 106},
+      {"the text colour's line", "0\r\nx\r\n14\r\n1\r\n", {}, 106, 0x00220003},
+      {"the highlight colour's line", "0\r\n1\r\nx\r\n1\r\n", {}, 106, 0x00220004},
+      {"the background's line", "0\r\n1\r\n2\r\nx\r\n", {}, 106, 0x00220005},
   };
   for (const ReadCase& c : cases) {
     ByteReader reader(c.text);
@@ -107,6 +113,9 @@ TEST(SettingsFile, ReadsTheFourLinesAsTheFormatDefinesThem) {
         ADD_FAILURE() << c.name << ": no error";
       } catch (const RunStopped& stop) {
         EXPECT_EQ(stop.number, c.error) << c.name;
+        if (c.location != 0) {
+          EXPECT_EQ(stop.location, c.location) << c.name;
+        }
       }
     } else {
       EXPECT_EQ(ReadSettings(reader), c.expected) << c.name;
