@@ -6,13 +6,12 @@
 
 #include "console.h"
 #include "run_state.h"
+#include "version.h"
 
 namespace tipview {
 
 // The product texts on every page.
 inline constexpr std::string_view kBanner = "Orvandelmire Tip of the Day....#";
-inline constexpr std::string_view kVersionLabel = "Kestrane version ";
-inline constexpr std::string_view kVersion = "1.4";
 inline constexpr std::string_view kPrompt = "ESC to exit, any other key for more...";
 // What a terminal too small for the frame shows instead.
 inline constexpr std::string_view kTooSmallNotice =

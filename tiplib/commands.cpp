@@ -6,11 +6,11 @@
 #include <functional>
 #include <map>
 
+#include "version.h"
+
 namespace tipview {
 
 namespace {
-
-constexpr const char* kVersionText = "tiplib 1.4";
 
 struct Command {
   const char* usage;
@@ -114,7 +114,7 @@ int RunTiplib(const std::vector<std::string>& arguments, std::ostream& out, std:
     return FinishOutput(out, err, tiplib_exit::kDone);
   }
   if (arguments[0] == "--version") {
-    out << kVersionText << "\n";
+    out << "tiplib " << kVersion << "\n";
     return FinishOutput(out, err, tiplib_exit::kDone);
   }
   const auto found = Commands().find(arguments[0]);

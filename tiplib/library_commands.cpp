@@ -14,6 +14,7 @@
 #include "tip_library.h"
 #include "tip_source.h"
 #include "tip_types.h"
+#include "version.h"
 #include "wording.h"
 
 namespace tipview {
@@ -24,7 +25,8 @@ constexpr const char* kStandardSettings = "0\r\n15\r\n14\r\n1\r\n";
 // The viewer's tip number is 16-bit: past this record its walk stops.
 constexpr std::size_t kMostRecords = 32767;
 // Columns of the sixteenth page line that the version line covers.
-constexpr std::size_t kCoveredColumns = 20;
+// The columns of page line 16 that the version line stands over.
+constexpr std::size_t kCoveredColumns = kVersionLineWidth;
 
 // Opens the one library argument, or says why not.
 bool OpenLibrary(const std::vector<std::string>& arguments, std::size_t count, const char* usage,

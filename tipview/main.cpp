@@ -17,11 +17,14 @@ namespace {
 // `--help` or `--version` as the only argument: printed, and nothing else done.
 bool PrintedInformation(int argc, char** argv) {
   if (argc != 2) return false;
-  const std::string_view* text = std::strcmp(argv[1], "--help") == 0      ? &tipview::kUsageText
-                                 : std::strcmp(argv[1], "--version") == 0 ? &tipview::kVersionText
-                                                                          : nullptr;
-  if (text == nullptr) return false;
-  std::fwrite(text->data(), 1, text->size(), stdout);
+  std::string text;
+  if (std::strcmp(argv[1], "--help") == 0)
+    text = tipview::kUsageText;
+  else if (std::strcmp(argv[1], "--version") == 0)
+    text = tipview::VersionText();
+  else
+    return false;
+  std::fwrite(text.data(), 1, text.size(), stdout);
   return true;
 }
 

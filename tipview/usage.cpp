@@ -1,5 +1,7 @@
 #include "usage.h"
 
+#include "version.h"
+
 namespace tipview {
 
 const std::string_view kUsageText =
@@ -30,6 +32,8 @@ const std::string_view kUsageText =
     "A login script: [ -t 1 ] && TIPVIEW_DIR=~/.tips tipview -s\n"
     "More: man tipview, man tiplib.\n";
 
-const std::string_view kVersionText = "tipview 1.4\n";
+std::string VersionText() {
+  return "tipview " + std::string(kVersion) + "\n";
+}
 
 }  // namespace tipview

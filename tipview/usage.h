@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tipview {
@@ -8,6 +9,6 @@ namespace tipview {
 // codes, and where to read more.
 extern const std::string_view kUsageText;
 // What `tipview --version` prints.
-extern const std::string_view kVersionText;
+std::string VersionText();
 
 }  // namespace tipview

@@ -58,10 +58,14 @@ TEST(ColourMap, MonochromeAsAMonochromeDisplayShowsIt) {
   EXPECT_FALSE(plain.reverse);
   EXPECT_FALSE(plain.underline);
   // Underline is foreground 1 (bright or not) on black, and nothing else.
-  for (const std::uint8_t attribute : {0x01, 0x09, 0x81})
-    EXPECT_TRUE(StyleForAttribute(attribute, ColourDepth::kMonochrome).underline) << +attribute;
-  for (const std::uint8_t attribute : {0x11, 0x41, 0x02, 0x03, 0x05, 0x00, 0x07})
-    EXPECT_FALSE(StyleForAttribute(attribute, ColourDepth::kMonochrome).underline) << +attribute;
+  for (const int attribute : {0x01, 0x09, 0x81})
+    EXPECT_TRUE(
+        StyleForAttribute(static_cast<std::uint8_t>(attribute), ColourDepth::kMonochrome).underline)
+        << attribute;
+  for (const int attribute : {0x11, 0x41, 0x02, 0x03, 0x05, 0x00, 0x07})
+    EXPECT_FALSE(
+        StyleForAttribute(static_cast<std::uint8_t>(attribute), ColourDepth::kMonochrome).underline)
+        << attribute;
 }
 
 }  // namespace
