@@ -13,7 +13,7 @@ MAKEFLAGS += --no-print-directory
 
 # Debian packages: what the programs need, and what each kind of check needs on top.
 BUILD_PACKAGES := cmake g++ pkg-config libncurses-dev
-TEST_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libgtest-dev dpkg-dev file groff-base
+TEST_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libgtest-dev dpkg-dev file groff-base lintian
 BENCH_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libbenchmark-dev whiptail
 FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-dev
 CLANG_PACKAGES := $(TEST_PACKAGES) clang clang-tidy
@@ -124,19 +124,38 @@ fuzz: fuzz-deps
 	  grep -E "^stat::number_of_executed_units|^INFO: Done" $$log; \
 	done
 
-# Stripped binaries; the install manifest lists every file put in place, for uninstall.
+# Stripped binaries. What install put in place, files and the directories it made, is kept
+# beside the sample in share/tipview, so that uninstall works from a fresh clone or after
+# `make clean` too, and leaves the prefix as it was.
+INSTALL_ROOT = $(DESTDIR)$(PREFIX)
+INSTALL_RECORD = $(INSTALL_ROOT)/share/tipview/installed
+INSTALL_DIRS = bin share share/man share/man/man1 share/tipview share/doc share/doc/tipview \
+	share/bash-completion share/bash-completion/completions
 install: all
+	@top="$(INSTALL_ROOT)"; while [ ! -e "$$top" ]; do top=$$(dirname "$$top"); done; \
+	if [ ! -w "$$top" ]; then \
+	  echo "cannot write to $(INSTALL_ROOT): run 'sudo make install', or 'make install PREFIX=~/.local'"; \
+	  exit 1; fi
+	@mkdir -p $(BUILD)/logs; made=""; \
+	for d in $(INSTALL_ROOT) $(addprefix $(INSTALL_ROOT)/,$(INSTALL_DIRS)); do \
+	  [ -d "$$d" ] || made="$$made $$d"; done; \
+	echo "$$made" | tr ' ' '\n' | sed '/^$$/d' > $(BUILD)/made_dirs.txt
 	$(call step,install,install,DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip)
-	@echo "  installed $$(grep -c '' $(BUILD)/install_manifest.txt) files under $(DESTDIR)$(PREFIX)"
+	@{ sed 's/^/file /' $(BUILD)/install_manifest.txt; echo; \
+	   sed "s|^$(DESTDIR)||; s/^/dir /" $(BUILD)/made_dirs.txt; } | sed '/^$$/d' > $(INSTALL_RECORD)
+	@echo "  installed $$(grep -c '' $(BUILD)/install_manifest.txt) files under $(INSTALL_ROOT)"
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	@while read -r file || [ -n "$$file" ]; do rm -f "$(DESTDIR)$$file"; done < $(BUILD)/install_manifest.txt
-	@echo "  removed   $$(grep -c '' $(BUILD)/install_manifest.txt) files"
-	@rm -f $(BUILD)/install_manifest.txt
+	@test -f $(INSTALL_RECORD) || { echo "nothing installed under $(INSTALL_ROOT)"; exit 1; }
+	@files=0; while read -r kind path || [ -n "$$path" ]; do \
+	  if [ "$$kind" = file ]; then rm -f "$(DESTDIR)$$path"; files=$$((files + 1)); fi; \
+	done < $(INSTALL_RECORD); \
+	dirs=$$(grep '^dir ' $(INSTALL_RECORD) | cut -c5- | sort -r); rm -f $(INSTALL_RECORD); \
+	for dir in $$dirs; do rmdir "$(DESTDIR)$$dir" 2>/dev/null || true; done; \
+	echo "  removed   $$files files"
 
 package: all
-	$(call require_packages,dpkg-dev file)
+	$(call require_packages,dpkg-dev file lintian)
 	$(call step,package,package,cd $(BUILD) && cpack -G DEB)
 	@ls $(BUILD)/*.deb
 

@@ -10,8 +10,10 @@ if(NOT result EQUAL 0)
 endif()
 foreach(path
     bin/tipview bin/tiplib
-    share/man/man1/tipview.1 share/man/man1/tiplib.1
-    share/tipview/tips.ran share/tipview/sample.txt)
+    share/man/man1/tipview.1.gz share/man/man1/tiplib.1.gz
+    share/tipview/tips.ran share/tipview/sample.txt
+    share/doc/tipview/copyright share/doc/tipview/changelog.gz
+    share/bash-completion/completions/tipview share/bash-completion/completions/tiplib)
   if(NOT EXISTS "${stage}/opt/tv/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()

@@ -30,12 +30,26 @@ if(NOT at EQUAL -1)
   message(FATAL_ERROR "curses is named a dependency:\n${fields}")
 endif()
 execute_process(COMMAND dpkg-deb -c ${deb} OUTPUT_VARIABLE contents)
-foreach(path ./usr/bin/tipview ./usr/bin/tiplib ./usr/share/man/man1/tipview.1
-             ./usr/share/man/man1/tiplib.1 ./usr/share/tipview/tips.ran
-             ./usr/share/tipview/sample.txt)
+foreach(path ./usr/bin/tipview ./usr/bin/tiplib ./usr/share/man/man1/tipview.1.gz
+             ./usr/share/man/man1/tiplib.1.gz ./usr/share/tipview/tips.ran
+             ./usr/share/tipview/sample.txt ./usr/share/doc/tipview/copyright
+             ./usr/share/doc/tipview/changelog.gz
+             ./usr/share/bash-completion/completions/tipview
+             ./usr/share/bash-completion/completions/tiplib)
   string(FIND "${contents}" "${path}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "not in the package: ${path}\n${contents}")
   endif()
 endforeach()
+# A distribution's own check: lintian has nothing to say, with no overrides.
+find_program(LINTIAN lintian)
+if(LINTIAN)
+  execute_process(COMMAND ${LINTIAN} ${deb}
+    RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE lintian_errors)
+  string(REGEX REPLACE "[^\n]*running with root privileges[^\n]*\n?" "" lintian_errors
+         "${lintian_errors}")
+  if(NOT result EQUAL 0 OR NOT said STREQUAL "" OR NOT lintian_errors STREQUAL "")
+    message(FATAL_ERROR "lintian on the package:\n${said}${lintian_errors}")
+  endif()
+endif()
 file(REMOVE_RECURSE "${out}")
