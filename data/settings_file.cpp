@@ -155,7 +155,7 @@ std::string FailureInWords(const WriteFailure& failure) {
 
 }  // namespace
 
-Settings ReadSettings(ByteReader& reader, const std::string& where) {
+Settings ReadSettings(ByteReader& reader, const std::string& where, bool* line_feeds_alone) {
   ShortString<255> IndexText;
   for (int byte = reader.Peek(); byte != ByteReader::kEnd && byte != kCarriageReturn;
        byte = reader.Peek()) {
@@ -164,6 +164,9 @@ Settings ReadSettings(ByteReader& reader, const std::string& where) {
     IndexText.Append(std::string_view(&ch, 1));
     reader.Advance();
   }
+  if (line_feeds_alone)
+    *line_feeds_alone =
+        reader.Peek() != kCarriageReturn && IndexText.View().find('\n') != std::string_view::npos;
   SkipToNextLine(reader);
   CheckRead(reader, kAtIndexLine, where);
   Settings settings;
@@ -174,7 +177,8 @@ Settings ReadSettings(ByteReader& reader, const std::string& where) {
   return settings;
 }
 
-Settings LoadSettings(const std::string& directory, std::string& found, const LockPause& pause) {
+Settings LoadSettings(const std::string& directory, std::string& found, const LockPause& pause,
+                      bool* line_feeds_alone) {
   DataFile file;
   int errno_value = 0;
   if (const int error = DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file,
@@ -190,7 +194,7 @@ Settings LoadSettings(const std::string& directory, std::string& found, const Lo
                                              "go of it in 2 seconds; try again when it is done"
                                        : "cannot lock " + where + ": " + std::strerror(error));
   ByteReader reader(file.fd(), kMostBytesRead);
-  const Settings settings = ReadSettings(reader, where);
+  const Settings settings = ReadSettings(reader, where, line_feeds_alone);
   if (const int error = file.Close())
     StopWithError(ErrorNumberFor(error), kAtClose,
                   "cannot close " + where + ": " + SystemErrorInWords(error));

@@ -22,13 +22,19 @@ inline constexpr const char* kSettingsFileName = "tipparam";
 
 // Reads the four lines. Stops the run with 106 for a colour that is not a number, or with
 // the error number of a failed read; `where` names the file in the explanation.
-Settings ReadSettings(ByteReader& reader, const std::string& where = "tipparam");
+// `line_feeds_alone`, where given, tells whether the file's first line ran on over line
+// feeds to the end: a file written with LF line ends, which reads as tip 0 and colours 0.
+Settings ReadSettings(ByteReader& reader, const std::string& where = "tipparam",
+                      bool* line_feeds_alone = nullptr);
 // Reads "tipparam" from `directory` (the current one when empty), found without regard to
 // case; `found` is set to the name it has there, which the save writes again.
 // Where another program holds the file's lock, waits at most kLockWait, with `pause`
 // between tries, then stops the run.
-Settings LoadSettings(const std::string& directory, std::string& found,
-                      const LockPause& pause = {});
+Settings LoadSettings(const std::string& directory, std::string& found, const LockPause& pause = {},
+                      bool* line_feeds_alone = nullptr);
+
+// The settings `tiplib init` writes: tip 0, bright white on blue with yellow highlights.
+inline constexpr Settings kStandardSettings{0, ColourSet{15, 14, 1}};
 
 // The file's text: each value in decimal, each line ended by CR LF.
 std::string SettingsText(const Settings& settings);

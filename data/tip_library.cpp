@@ -34,7 +34,7 @@ std::string Where(const TipLibraryState& library) {
                             ")";
   if (TipCount == 0)
     explanation += ": it is empty or shorter than one record; make it with 'tiplib build'";
-  else if (TipIndex < 0 && TipCount > 32767)
+  else if (TipIndex < 0 && TipCount > static_cast<std::int32_t>(kMostTips))
     explanation += ": the viewer numbers tips only up to 32767 (see 'tiplib check')";
   else if (TipIndex < 0)
     explanation += ": tipparam's first line names a tip before the first; set it to 0";

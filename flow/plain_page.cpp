@@ -28,9 +28,11 @@ int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool ut
     StopWithError(ErrorNumberFor(error), kAtPlainPage,
                   "cannot write the page: " + SystemErrorInWords(error) + " (nothing saved)");
   }
-  if (state.RandomMode) return 0;
-  const SignalsHeld held;  // as after ESC: the save finishes or fails whole
-  SaveSettings(state.settings, state.directory, state.settings_file, {}, held.Pause());
+  if (!state.RandomMode) {
+    const SignalsHeld held;  // as after ESC: the save finishes or fails whole
+    SaveSettings(state.settings, state.directory, state.settings_file, {}, held.Pause());
+  }
+  WarnOfLineFeeds(state);
   return 0;
 }
 

@@ -1,10 +1,13 @@
 #include "run_viewer.h"
 
+#include <cstdio>
 #include <new>
 
 #include "command_line.h"
+#include "file_layer.h"
 #include "held_signals.h"
 #include "random_draw.h"
+#include "safe_text.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
 #include "tip_page.h"
@@ -25,7 +28,8 @@ void LoadRunSettings(RunState& state, std::span<const char* const> arguments,
   state.library.TipFileName.Assign("tips.ran");
   state.directory = DataDirectory();
   state.library.directory = state.directory;
-  state.settings = LoadSettings(state.directory, state.settings_file, pause);
+  state.settings =
+      LoadSettings(state.directory, state.settings_file, pause, &state.settings_line_feeds_alone);
   state.RandomMode = RandomModeFor(arguments);
 }
 
@@ -43,6 +47,16 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
   });
 }
 
+void WarnOfLineFeeds(const RunState& state) {
+  if (!state.settings_line_feeds_alone) return;
+  const std::string where = DisplayDirectory(state.directory);
+  const std::string safe = SafeText(state.settings_file + " in " + where);
+  std::fprintf(stderr,
+               "tipview: %s ends its lines with LF alone, which reads as tip 1 and colours 0, "
+               "0, 0; mend it with: tiplib settings %s --colours 15 14 1\n",
+               safe.c_str(), SafeText(where).c_str());
+}
+
 void EndRun(RunState& state, Console& console, const FileCalls& calls) {
   console.PutCells(*state.ScreenSave);
   console.SetWindow(1, 1, TextScreen::kColumns, TextScreen::kRows);
@@ -50,11 +64,14 @@ void EndRun(RunState& state, Console& console, const FileCalls& calls) {
   console.SetBackground(0);
   console.ClearToLineEnd();
   console.Finish();
-  if (state.RandomMode) return;
+  if (state.RandomMode) return WarnOfLineFeeds(state);
   // The save finishes or fails whole: a Ctrl-C, SIGTERM or hangup meanwhile acts once it is
   // done, or ends a wait for the lock at once, with nothing written.
-  const SignalsHeld held;
-  SaveSettings(state.settings, state.directory, state.settings_file, calls, held.Pause());
+  {
+    const SignalsHeld held;
+    SaveSettings(state.settings, state.directory, state.settings_file, calls, held.Pause());
+  }
+  WarnOfLineFeeds(state);
 }
 
 int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const FileCalls& calls) {

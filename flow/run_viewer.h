@@ -20,6 +20,9 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
 // The end after ESC: the screen put back with the start row cleared, the terminal handed
 // back and, in sequential mode, the settings written.
 void EndRun(RunState& state, Console& console, const FileCalls& calls = {});
+// Once the terminal is the user's again: one line on standard error where the settings file
+// has LF line ends, naming the command that mends it.
+void WarnOfLineFeeds(const RunState& state);
 
 // The whole run on a terminal: tip pages until ESC. Returns the exit code; a failure or a
 // break request leaves by exception (RunStopped, BreakRequest, TerminalSignal).

@@ -15,13 +15,13 @@
 #include "source_lines.h"
 #include "tip_source.h"
 #include "wording.h"
+#include "write_all.h"
 
 namespace tipview {
 
 namespace {
 
 // The viewer's tip number is 16-bit: past this many records its walk stops.
-constexpr std::size_t kMostTips = 32767;
 // Problems reported before the rest are only counted.
 constexpr std::size_t kMostProblemsShown = 20;
 // Records gathered before they are written.
@@ -56,13 +56,24 @@ class ProblemReport {
 // for which they wait in a scratch file so that a failed build writes nothing there either.
 class LibraryOutput {
  public:
-  explicit LibraryOutput(std::string path) : path_(std::move(path)) {}
+  explicit LibraryOutput(std::string path) : path_(std::move(path)) {
+    // Standard output by its name is standard output, never a file to put in its place.
+    if (path_ == "/dev/stdout" || path_ == "/dev/fd/1" || path_ == "/proc/self/fd/1") path_ = "-";
+  }
   ~LibraryOutput() {
     if (scratch_) std::fclose(scratch_);
+    if (stream_fd_ >= 0) close(stream_fd_);
   }
 
   std::string Begin() {
-    if (path_ != "-") {
+    // A device, a pipe or a socket by name is written to as it is, never replaced.
+    struct stat target;
+    if (path_ != "-" && stat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+      if (S_ISDIR(target.st_mode)) return "a directory, not a file to write";
+      stream_fd_ = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (stream_fd_ < 0) return std::strerror(errno);
+    }
+    if (path_ != "-" && stream_fd_ < 0) {
       const WriteFailure failure = file_.Begin(path_);
       return failure ? DescribeFailure(failure) : std::string{};
     }
@@ -85,9 +96,22 @@ class LibraryOutput {
     }
     std::rewind(scratch_);
     char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, scratch_)) > 0;)
-      out.write(buffer, static_cast<std::streamsize>(n));
-    return std::ferror(scratch_) ? std::strerror(errno) : std::string{};
+    errno = 0;
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, scratch_)) > 0;) {
+      if (stream_fd_ >= 0) {
+        if (const int error = WriteAll(std::string_view(buffer, n),
+                                       [this](const char* data, std::size_t size, std::size_t) {
+                                         return write(stream_fd_, data, size);
+                                       }))
+          return std::strerror(error);
+      } else {
+        out.write(buffer, static_cast<std::streamsize>(n));
+      }
+    }
+    if (std::ferror(scratch_)) return std::strerror(errno);
+    // Only what arrived counts: a closed or full standard output is a failed build.
+    if (stream_fd_ < 0 && !out.flush()) return errno ? std::strerror(errno) : "cannot write";
+    return {};
   }
   const std::string& name() const { return path_ == "-" ? kStandardOutput : path_; }
 
@@ -96,6 +120,7 @@ class LibraryOutput {
   std::string path_;
   FileReplacement file_;
   std::FILE* scratch_ = nullptr;
+  int stream_fd_ = -1;  // a device or pipe named as the output
 };
 
 // What a build found, for its summary.
@@ -214,7 +239,8 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   Summarise(counts, wrap, err);
   if (counts.tips > kMostTips) {
     err << "tiplib: " << source_name << " holds " << counts.tips
-        << " tips, and a library holds at most 32767 (the viewer's tip number is 16-bit); "
+        << " tips, and a library holds at most " << kMostTips
+        << " (the viewer's tip number is 16-bit); "
            "nothing written\n";
     return tiplib_exit::kBadInput;
   }

@@ -32,5 +32,10 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
 int Check(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int Extract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 int Init(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int SettingsCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                    std::ostream& err);
+
+// Where the viewer looks for its files: TIPVIEW_DIR when set and not empty, else ".".
+std::string DefaultDirectory();
 
 }  // namespace tipview

@@ -54,8 +54,17 @@ const std::map<std::string, Command>& Commands() {
       {"init",
        {"tiplib init [DIR]",
         "Writes a tipparam settings file (tip 0, the standard colours) and, where DIR has\n"
-        "no tips.ran, the sample library. Never overwrites or removes a file.\n",
+        "no tips.ran, the sample library, in DIR (default TIPVIEW_DIR, else the current\n"
+        "directory), making DIR where it is missing. Never overwrites or removes a file.\n",
         Init}},
+      {"settings",
+       {"tiplib settings [DIR] [--next N] [--colours TEXT HIGH BACK]",
+        "Shows the settings file of DIR (default TIPVIEW_DIR, else the current directory)\n"
+        "as the viewer reads it, and warns of line ends the viewer does not take.\n"
+        "  --next N    show tip N (as its banner numbers it) on the next page\n"
+        "  --colours TEXT HIGH BACK   the text, highlight and background colours, 0-255\n"
+        "The file is written whole or not at all, in CR LF.\n",
+        SettingsCommand}},
   };
   return commands;
 }

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "command_support.h"
@@ -10,6 +11,7 @@
 #include "library_file.h"
 #include "safe_write.h"
 #include "sample_library.h"
+#include "settings_file.h"
 #include "tip_layout.h"
 #include "tip_library.h"
 #include "tip_source.h"
@@ -21,25 +23,30 @@ namespace tipview {
 
 namespace {
 
-constexpr const char* kStandardSettings = "0\r\n15\r\n14\r\n1\r\n";
-// The viewer's tip number is 16-bit: past this record its walk stops.
-constexpr std::size_t kMostRecords = 32767;
 // Columns of the sixteenth page line that the version line covers.
 // The columns of page line 16 that the version line stands over.
 constexpr std::size_t kCoveredColumns = kVersionLineWidth;
 
-// Opens the one library argument, or says why not.
-bool OpenLibrary(const std::vector<std::string>& arguments, std::size_t count, const char* usage,
-                 LibraryReader& library, std::ostream& err) {
+// Opens the one library argument, or says why not: 0, or the exit code (wrong usage 2, a
+// file that cannot be read or is no library 1).
+int OpenLibrary(const std::vector<std::string>& arguments, std::size_t count, const char* usage,
+                LibraryReader& library, std::ostream& err) {
   if (arguments.size() != count) {
     err << "usage: " << usage << "\n";
-    return false;
+    return tiplib_exit::kUsage;
   }
-  if (const std::string error = library.Open(arguments[0]); !error.empty()) {
-    err << "tiplib: " << arguments[0] << ": " << error << "\n";
-    return false;
+  const std::string& path = arguments[0];
+  const std::string name = path == "-" ? "standard input" : path;
+  if (const std::string error = library.Open(path); !error.empty()) {
+    err << "tiplib: " << name << ": " << error << "\n";
+    return tiplib_exit::kBadInput;
   }
-  return true;
+  if (library.LooksLikeText()) {
+    err << "tiplib: " << name << " is text, not a tip library; make one of it with: tiplib build "
+        << (path == "-" ? "SOURCE" : path) << " -o tips.ran\n";
+    return tiplib_exit::kBadInput;
+  }
+  return 0;
 }
 
 // Reads a record, or says why not.
@@ -50,6 +57,21 @@ bool ReadRecord(const LibraryReader& library, const std::string& path, std::size
     return false;
   }
   return true;
+}
+
+// Makes `directory` where it is missing, with its parents, as mkdir -p does (modes by the
+// umask), and says so; an empty text, or what went wrong.
+std::string MakeDirectory(const std::string& directory, std::ostream& err) {
+  struct stat info;
+  if (stat(directory.c_str(), &info) == 0)
+    return S_ISDIR(info.st_mode) ? std::string{} : "exists and is not a directory";
+  for (std::size_t at = 1; at <= directory.size(); ++at) {
+    if (at < directory.size() && directory[at] != '/') continue;
+    const std::string part = directory.substr(0, at);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return std::strerror(errno);
+  }
+  err << "tiplib: made the directory " << directory << "\n";
+  return {};
 }
 
 PageLines Layout(const TipRecord& record) {
@@ -105,9 +127,14 @@ int CheckRecord(const std::string& path, std::size_t index, const TipRecord& rec
 
 }  // namespace
 
+std::string DefaultDirectory() {
+  const char* named = std::getenv("TIPVIEW_DIR");
+  return named && *named ? named : ".";
+}
+
 int List(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   LibraryReader library;
-  if (!OpenLibrary(arguments, 1, "tiplib list LIB", library, err)) return tiplib_exit::kUsage;
+  if (const int status = OpenLibrary(arguments, 1, "tiplib list LIB", library, err)) return status;
   TipRecord record;
   for (std::size_t i = 0; i < library.records() && out; ++i) {
     if (!ReadRecord(library, arguments[0], i, record, err)) return tiplib_exit::kBadInput;
@@ -127,7 +154,7 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
     return tiplib_exit::kUsage;
   }
   LibraryReader library;
-  if (!OpenLibrary({positional[0]}, 1, usage, library, err)) return tiplib_exit::kBadInput;
+  if (const int status = OpenLibrary({positional[0]}, 1, usage, library, err)) return status;
   char* end = nullptr;
   errno = 0;
   const unsigned long number = std::strtoul(positional[1].c_str(), &end, 10);
@@ -163,19 +190,18 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
 
 int Check(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   LibraryReader library;
-  if (!OpenLibrary(arguments, 1, "tiplib check LIB", library, err)) {
-    return arguments.size() == 1 ? tiplib_exit::kBadInput : tiplib_exit::kUsage;
-  }
-  const std::string& path = arguments[0];
+  if (const int status = OpenLibrary(arguments, 1, "tiplib check LIB", library, err)) return status;
+  const std::string path = arguments[0] == "-" ? "standard input" : arguments[0];
   int findings = 0;
   out << path << ": " << Counted(library.records(), "record", "records") << "\n";
   if (library.records() == 0) {
     out << path << ": no whole record; the viewer stops with error 100\n";
     ++findings;
   }
-  if (library.records() > kMostRecords) {
-    out << path << ": more than 32767 records; the viewer's tip number is 16-bit, so its walk "
-        << "stops after record 32767 and random draws past it fail\n";
+  if (library.records() > kMostTips) {
+    out << path << ": more than " << kMostTips
+        << " records; the viewer's tip number is 16-bit, so its walk stops after record "
+        << kMostTips << " and random draws past it fail\n";
     ++findings;
   }
   if (library.trailing() > 0) {
@@ -192,7 +218,8 @@ int Check(const std::vector<std::string>& arguments, std::ostream& out, std::ost
 
 int Extract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   LibraryReader library;
-  if (!OpenLibrary(arguments, 1, "tiplib extract LIB", library, err)) return tiplib_exit::kUsage;
+  if (const int status = OpenLibrary(arguments, 1, "tiplib extract LIB", library, err))
+    return status;
   TipRecord record;
   bool last_empty = false;
   for (std::size_t i = 0; i < library.records() && out; ++i) {
@@ -213,10 +240,9 @@ int Init(const std::vector<std::string>& arguments, std::ostream&, std::ostream&
     err << "usage: tiplib init [DIR]\n";
     return tiplib_exit::kUsage;
   }
-  const std::string directory = arguments.empty() ? "." : arguments[0];
-  struct stat info;
-  if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    err << "tiplib: " << directory << ": not a directory\n";
+  const std::string directory = arguments.empty() ? DefaultDirectory() : arguments[0];
+  if (const std::string failure = MakeDirectory(directory, err); !failure.empty()) {
+    err << "tiplib: " << directory << ": " << failure << "\n";
     return tiplib_exit::kBadInput;
   }
   int status = tiplib_exit::kDone;
@@ -236,7 +262,7 @@ int Init(const std::vector<std::string>& arguments, std::ostream&, std::ostream&
     }
     err << "tiplib: wrote " << path << "\n";
   };
-  create("tipparam", kStandardSettings);
+  create("tipparam", SettingsText(kStandardSettings));
   std::string library;
   for (const SourceTip& tip : ParseTipSource(SampleLibrarySource()).tips)
     library += EncodeTipRecord(tip);

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "tip_library.h"
+#include "write_all.h"
 
 namespace tipview {
 
@@ -42,14 +44,53 @@ LibraryReader::~LibraryReader() {
 }
 
 std::string LibraryReader::Open(const std::string& path) {
-  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  fd_ = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return std::strerror(errno);
   struct stat info;
   if (fstat(fd_, &info) != 0) return std::strerror(errno);
+  if (path == "-" && !S_ISREG(info.st_mode)) {
+    // A stream is read once, into a scratch file that goes with the reader.
+    std::FILE* scratch = std::tmpfile();
+    if (scratch == nullptr) return std::strerror(errno);
+    const int kept = dup(fileno(scratch));
+    std::fclose(scratch);
+    if (kept < 0) return std::strerror(errno);
+    std::string piece(std::size_t{64} * 1024, '\0');
+    for (;;) {
+      const ssize_t n = read(fd_, piece.data(), piece.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const int error = errno;
+        close(kept);
+        return std::strerror(error);
+      }
+      if (n == 0) break;
+      if (const int error = WriteAll(std::string_view(piece.data(), static_cast<std::size_t>(n)),
+                                     [kept](const char* data, std::size_t size, std::size_t) {
+                                       return write(kept, data, size);
+                                     })) {
+        close(kept);
+        return std::strerror(error);
+      }
+    }
+    close(fd_);
+    fd_ = kept;
+    if (fstat(fd_, &info) != 0) return std::strerror(errno);
+  }
   if (!S_ISREG(info.st_mode)) return "not a regular file";
   records_ = static_cast<std::size_t>(info.st_size) / kTipRecordBytes;
   trailing_ = static_cast<std::size_t>(info.st_size) % kTipRecordBytes;
   return {};
+}
+
+bool LibraryReader::LooksLikeText() const {
+  char start[4096];
+  ssize_t n;
+  while ((n = pread(fd_, start, sizeof start, 0)) < 0 && errno == EINTR) {
+  }
+  if (n <= 0) return false;
+  const std::string_view bytes(start, static_cast<std::size_t>(n));
+  return bytes.find('\0') == std::string_view::npos && bytes.find('\n') != std::string_view::npos;
 }
 
 std::string LibraryReader::Read(std::size_t index, TipRecord& record) const {

@@ -28,8 +28,12 @@ class LibraryReader {
   LibraryReader(const LibraryReader&) = delete;
   LibraryReader& operator=(const LibraryReader&) = delete;
 
-  // Opens `path`; returns an empty text, or what went wrong.
+  // Opens `path` ("-": standard input, kept in a scratch file where it is a stream);
+  // returns an empty text, or what went wrong.
   std::string Open(const std::string& path);
+  // Whether the file reads as text (no NUL byte and a line end in its first 4 KiB), which
+  // no library does: a tip never holds byte 10, and a short line's record has NUL padding.
+  bool LooksLikeText() const;
   std::size_t records() const { return records_; }
   std::size_t trailing() const { return trailing_; }  // bytes of a partial record at the end
   // Reads record `index` (from 0); returns an empty text, or what went wrong.

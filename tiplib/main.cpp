@@ -5,9 +5,11 @@
 
 #include "commands.h"
 #include "safe_messages.h"
+#include "standard_streams.h"
 #include "utf8_locale.h"
 
 int main(int argc, char** argv) {
+  tipview::HoldClosedStandardStreams();
   // Output into a pipe closed early (tiplib list LIB | head) ends the run quietly, even
   // where the caller left SIGPIPE ignored.
   std::signal(SIGPIPE, SIG_DFL);

@@ -7,6 +7,7 @@
 #include "plain_page.h"
 #include "run_viewer.h"
 #include "safe_text.h"
+#include "standard_streams.h"
 #include "stop_with_error.h"
 #include "terminal_controls.h"
 #include "tty_terminal.h"
@@ -32,6 +33,7 @@ bool PrintedInformation(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace tipview;
+  HoldClosedStandardStreams();
   if (PrintedInformation(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   // A write past the file-size limit is a failed write, reported as such, not a kill that
   // leaves a scratch file behind.

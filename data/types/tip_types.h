@@ -13,6 +13,9 @@ constexpr std::size_t kTipLineCapacity = 80;
 constexpr std::size_t kStoredLineBytes = kTipLineCapacity + 1;
 constexpr std::size_t kTipRecordBytes = kTipLineCount * kStoredLineBytes;  // 648
 
+// The viewer's tip number is 16-bit: past this many records its walk stops.
+constexpr std::size_t kMostTips = 32767;
+
 constexpr std::size_t kPageWidth = 40;
 constexpr std::size_t kPageLineCount = 25;
 // The layout keeps this much of a word; the rest of a longer one is lost.

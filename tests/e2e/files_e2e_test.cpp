@@ -158,3 +158,46 @@ TEST(FileLocks, AWrapperHoldingTheFileStopsNothing) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+int Shell(const std::string& command) {
+  return std::system(("/bin/sh -c '" + command + "' 2>/dev/null").c_str());
+}
+
+// Standard output by name is standard output, and one that is closed is a failed build.
+TEST(FileLimits, StandardOutputByNameAndClosed) {
+  TempDir dir;
+  WriteFile("source.txt", Source(3));
+  const std::string tiplib = TIPLIB_BINARY;
+  EXPECT_EQ(Shell(tiplib + " build source.txt -o /dev/stdout > out.ran"), 0);
+  EXPECT_EQ(ReadFile("out.ran").size(), 3u * 648u);
+  struct stat link;
+  ASSERT_EQ(lstat("/dev/stdout", &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode)) << "/dev/stdout was replaced";
+  EXPECT_EQ(Shell(tiplib + " build source.txt -o - | cat > piped.ran"), 0);
+  EXPECT_EQ(ReadFile("piped.ran"), ReadFile("out.ran"));
+  EXPECT_NE(Shell(tiplib + " build source.txt -o - >&-"), 0);
+  EXPECT_NE(Shell(tiplib + " build source.txt -o /dev/full"), 0);
+  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"source.txt", "out.ran", "piped.ran"}));
+}
+
+// A settings file written with LF alone: after the terminal is back, one line says so and
+// names the command that mends it.
+TEST(FileLimits, TheViewerWarnsOfLineFeedsAloneOnceTheTerminalIsBack) {
+  TempDir dir;
+  WriteFile("tips.ran", Library(NumberedTips(2)));
+  WriteFile("tipparam", "0\n15\n14\n1\n");
+  VtermSession session(Viewer({"r"}));
+  ASSERT_TRUE(WaitForPage(session, 0)) << session.ScreenText();
+  EXPECT_EQ(session.Output().find("LF alone"), std::string::npos) << "said on the page";
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_TRUE(session.WaitForTextAnywhere("tiplib settings")) << session.ScreenText();
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_EQ(ReadFile("tipparam"), "0\n15\n14\n1\n") << "random mode writes nothing";
+}
+
+}  // namespace
+}  // namespace tipview::testing

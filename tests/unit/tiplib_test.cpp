@@ -465,3 +465,84 @@ TEST(TiplibEdges, ShowPageCoversWhatTheVersionLineStandsOver) {
 
 }  // namespace
 }  // namespace tipview
+
+namespace tipview {
+namespace {
+
+// Where a library is expected: a missing one, a text file, standard input.
+TEST(TiplibLibraries, OneRuleForExitsTextFilesAndStandardInput) {
+  TempDir dir;
+  WriteFile("my-tips.txt", "A tip.\n%\nAnother.\n");
+  WriteFile("lib.ran", testing::Library({"one", "two"}));
+  for (const char* command : {"list", "check", "extract"}) {
+    EXPECT_EQ(Tiplib({command, "missing.ran"}).status, 1) << command;
+    EXPECT_EQ(Tiplib({command}).status, 2) << command << ": wrong usage";
+    const Output text = Tiplib({command, "my-tips.txt"});
+    EXPECT_EQ(text.status, 1) << command;
+    EXPECT_NE(text.err.find("my-tips.txt is text, not a tip library; make one of it with: "
+                            "tiplib build my-tips.txt -o tips.ran"),
+              std::string::npos)
+        << command << ": " << text.err;
+    EXPECT_EQ(text.out.find("length byte"), std::string::npos) << command;
+  }
+  EXPECT_EQ(Tiplib({"show", "missing.ran", "1"}).status, 1);
+  EXPECT_EQ(Tiplib({"show", "my-tips.txt", "1"}).status, 1);
+  // "-" reads the library from standard input, a file or a pipe alike.
+  ASSERT_TRUE(std::freopen("lib.ran", "rb", stdin));
+  EXPECT_EQ(Tiplib({"list", "-"}).out, "1\tone\n2\ttwo\n");
+  ASSERT_TRUE(std::freopen("/dev/null", "rb", stdin));
+}
+
+// init makes the directory the login recipe names, and takes TIPVIEW_DIR as the viewer does.
+TEST(TiplibInit, MakesItsDirectoryAndFollowsTipviewDir) {
+  TempDir dir;
+  const Output made = Tiplib({"init", "home/.tips"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.err.find("made the directory home/.tips"), std::string::npos) << made.err;
+  EXPECT_EQ(ReadFile("home/.tips/tipparam"), "0\r\n15\r\n14\r\n1\r\n");
+  EXPECT_TRUE(testing::FileExists("home/.tips/tips.ran"));
+  setenv("TIPVIEW_DIR", "elsewhere", 1);
+  EXPECT_EQ(Tiplib({"init"}).status, 0);
+  unsetenv("TIPVIEW_DIR");
+  EXPECT_TRUE(testing::FileExists("elsewhere/tipparam"));
+  EXPECT_FALSE(testing::FileExists("tipparam"));
+  WriteFile("plain", "");
+  EXPECT_EQ(Tiplib({"init", "plain"}).status, 1);
+}
+
+// The settings as the viewer reads them, a warning for LF line ends, and new values written
+// whole in CR LF, keeping what is not set.
+TEST(TiplibSettings, ShowsWarnsAndSets) {
+  TempDir dir;
+  WriteFile("tipparam", "4\r\n7\r\n14\r\n1\r\n");
+  const Output shown = Tiplib({"settings"});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_NE(shown.out.find("next tip: 5"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("text colour: 7"), std::string::npos) << shown.out;
+  EXPECT_EQ(Tiplib({"settings", ".", "--next", "9"}).status, 0);
+  EXPECT_EQ(ReadFile("tipparam"), "8\r\n7\r\n14\r\n1\r\n");
+  EXPECT_EQ(Tiplib({"settings", "--colours", "15", "14", "2"}).status, 0);
+  EXPECT_EQ(ReadFile("tipparam"), "8\r\n15\r\n14\r\n2\r\n");
+
+  WriteFile("tipparam", "4\n7\n14\n1\n");
+  const Output lf = Tiplib({"settings"});
+  EXPECT_EQ(lf.status, 1);
+  EXPECT_NE(lf.err.find("ends its lines with LF alone"), std::string::npos) << lf.err;
+  EXPECT_NE(lf.out.find("text colour: 0"), std::string::npos) << "as the viewer reads it";
+  // Setting one value mends the file, keeping what its lines meant.
+  EXPECT_EQ(Tiplib({"settings", "--next", "2"}).status, 0);
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n7\r\n14\r\n1\r\n");
+
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"settings", "--next", "0"},
+        std::vector<std::string>{"settings", "--next", "40000"},
+        std::vector<std::string>{"settings", "--colours", "1", "2"},
+        std::vector<std::string>{"settings", "--colours", "1", "2", "256"},
+        std::vector<std::string>{"settings", "--bright"}})
+    EXPECT_EQ(Tiplib(wrong).status, 2) << wrong[1] << " " << (wrong.size() > 2 ? wrong[2] : "");
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n7\r\n14\r\n1\r\n");
+  EXPECT_EQ(Tiplib({"settings", "nowhere"}).status, 1);
+}
+
+}  // namespace
+}  // namespace tipview
