@@ -3,9 +3,9 @@
 set(pc "${WORK_DIR}/pkgconfig-without-vterm")
 file(REMOVE_RECURSE "${pc}" "${WORK_DIR}/no-vterm")
 file(MAKE_DIRECTORY "${pc}")
-execute_process(COMMAND pkg-config --variable pcfiledir ncursesw OUTPUT_VARIABLE dir
-  OUTPUT_STRIP_TRAILING_WHITESPACE)
-foreach(name ncursesw tinfo)
+foreach(name ncursesw tinfo libutf8proc)
+  execute_process(COMMAND pkg-config --variable pcfiledir ${name} OUTPUT_VARIABLE dir
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(EXISTS "${dir}/${name}.pc")
     file(COPY "${dir}/${name}.pc" DESTINATION "${pc}")
   endif()

@@ -26,13 +26,32 @@ namespace {
 constexpr std::size_t kMostProblemsShown = 20;
 // Records gathered before they are written.
 constexpr std::size_t kRecordsPerWrite = 100;
+constexpr const char* kBuildUsage =
+    "tiplib build SOURCE [-o FILE] [--wrap] [--skip] [--replace] [--all-problems]";
 
 // Problems as they are found, in line order, the first 20 shown.
 class ProblemReport {
  public:
-  ProblemReport(std::ostream& err, std::string source) : err_(err), source_(std::move(source)) {}
+  ProblemReport(std::ostream& err, std::string source, bool all)
+      : err_(err), source_(std::move(source)), all_(all) {}
+  // A tip's warnings and errors, in line and column order.
+  void AddTip(const ReadTip& tip) {
+    std::size_t w = 0, e = 0;
+    while (w < tip.warnings.size() || e < tip.errors.size()) {
+      const bool warning_first =
+          e == tip.errors.size() ||
+          (w < tip.warnings.size() && (tip.warnings[w].line != tip.errors[e].line
+                                           ? tip.warnings[w].line < tip.errors[e].line
+                                           : tip.warnings[w].column <= tip.errors[e].column));
+      if (warning_first)
+        Add(tip.warnings[w++], "warning: ");
+      else
+        Add(tip.errors[e++]);
+    }
+    more_ += tip.more_errors;
+  }
   void Add(const SourceError& problem, const char* kind = "") {
-    if (shown_ == kMostProblemsShown) {
+    if (shown_ == kMostProblemsShown && !all_) {
       ++more_;
       return;
     }
@@ -42,12 +61,17 @@ class ProblemReport {
     err_ << ": " << kind << problem.message << "\n";
   }
   void Finish() {
-    if (more_ > 0) err_ << "... and " << Counted(more_, "more problem", "more problems") << "\n";
+    if (more_ == 0) return;
+    err_ << "... and " << Counted(more_, "more problem", "more problems")
+         << (all_ ? " on the lines above, past the first 20 of each tip"
+                  : " (--all-problems shows them)")
+         << "\n";
   }
 
  private:
   std::ostream& err_;
   std::string source_;
+  bool all_;  // every problem shown, not the first 20
   std::size_t shown_ = 0;
   std::size_t more_ = 0;
 };
@@ -129,8 +153,9 @@ struct BuildCounts {
   std::size_t replaced = 0;
   std::size_t empty = 0;
   std::size_t skipped = 0;
-  std::size_t failed = 0;  // tips with errors, not skipped
-  bool too_big = false;    // a tip failed on its lines' length or count
+  std::size_t failed = 0;         // tips with errors, not skipped
+  std::size_t unconvertible = 0;  // tips with errors other than their size
+  bool too_big = false;           // a tip failed on its lines' length or count
 };
 
 void Summarise(const BuildCounts& counts, bool wrap, std::ostream& err) {
@@ -140,8 +165,7 @@ void Summarise(const BuildCounts& counts, bool wrap, std::ostream& err) {
   if (counts.empty > 0)
     err << "tiplib: " << Counted(counts.empty, "empty tip", "empty tips") << " left out\n";
   if (counts.skipped > 0)
-    err << "tiplib: skipped " << Counted(counts.skipped, "tip that does", "tips that do")
-        << " not fit\n";
+    err << "tiplib: skipped " << Counted(counts.skipped, "tip", "tips") << ", each named above\n";
   if (counts.too_big && !wrap)
     err << "tiplib: --wrap re-flows each paragraph to lines of 80 characters, which may make "
            "the longer tips fit\n";
@@ -152,15 +176,17 @@ void Summarise(const BuildCounts& counts, bool wrap, std::ostream& err) {
 int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   std::vector<std::string> positional;
   std::map<std::string, std::string> given;
-  if (!SplitArguments(arguments, {"--wrap", "--skip"}, {"-o"}, positional, given, err) ||
+  if (!SplitArguments(arguments, {"--wrap", "--skip", "--replace", "--all-problems"}, {"-o"},
+                      positional, given, err) ||
       positional.size() != 1) {
-    err << "usage: tiplib build SOURCE [-o FILE] [--wrap] [--skip]\n";
+    err << "usage: " << kBuildUsage << "\n";
     return tiplib_exit::kUsage;
   }
   const std::string& source = positional[0];
   const std::string source_name = source == "-" ? "standard input" : source;
   const std::string output = given.count("-o") ? given["-o"] : "tips.ran";
   const bool wrap = given.count("--wrap") > 0, skip = given.count("--skip") > 0;
+  const bool replace = given.count("--replace") > 0, all = given.count("--all-problems") > 0;
 
   const int fd = source == "-" ? STDIN_FILENO : open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -193,30 +219,33 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     return tiplib_exit::kBadInput;
   }
   SourceLines lines(fd);
-  TipReader reader(lines, ParseOptions{.wrap = wrap});
-  ProblemReport report(err, source_name);
+  TipReader reader(lines, ParseOptions{.wrap = wrap, .replace = replace});
+  ProblemReport report(err, source_name, all);
   BuildCounts counts;
   std::string records, write_failure;
   records.reserve((kRecordsPerWrite + 1) * kTipRecordBytes);
   ReadTip tip;
   while (!Interruption::Pending() && reader.Next(tip)) {
     counts.replaced += tip.replaced;
-    for (const SourceError& warning : tip.warnings) report.Add(warning, "warning: ");
     if (tip.empty) {
       ++counts.empty;
       continue;
     }
     if (!tip.errors.empty()) {
       counts.too_big = counts.too_big || tip.too_big;
+      if (!tip.too_big) ++counts.unconvertible;
       if (skip) {
         ++counts.skipped;
-        report.Add({tip.first_line, 0, "skipped: " + tip.errors.front().message});
+        for (const SourceError& warning : tip.warnings) report.Add(warning, "warning: ");
+        report.Add({tip.errors.front().line, tip.errors.front().column,
+                    "skipped: " + tip.errors.front().message});
       } else {
         ++counts.failed;
-        for (const SourceError& error : tip.errors) report.Add(error);
+        report.AddTip(tip);
       }
       continue;
     }
+    report.AddTip(tip);
     ++counts.tips;
     // Once anything is wrong, tips are still read and checked, but no longer written.
     if (counts.failed > 0 || counts.tips > kMostTips || !write_failure.empty()) continue;
@@ -229,7 +258,13 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   if (Interruption::Pending()) return tiplib_exit::kBadInput;  // nothing written, nothing left
   report.Finish();
   if (reader.NotText()) {
-    err << "tiplib: " << source_name << ": not UTF-8 text (a binary file?); nothing written\n";
+    if (reader.SawNul())
+      err << "tiplib: " << source_name << ": not text (it holds a NUL byte: a binary file?); "
+          << "nothing written\n";
+    else
+      err << "tiplib: " << source_name << ":" << reader.NotTextLine()
+          << ": not UTF-8 text; if it is Latin-1, convert it first: iconv -f latin1 -t utf-8 "
+          << (source == "-" ? std::string("FILE") : source) << " > tips.txt; nothing written\n";
     return tiplib_exit::kBadInput;
   }
   if (lines.Error() != 0) {
@@ -245,14 +280,21 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     return tiplib_exit::kBadInput;
   }
   if (counts.failed > 0) {
-    err << "tiplib: " << Counted(counts.failed, "tip does", "tips do")
-        << " not fit; nothing written (--skip leaves them out)\n";
+    // The reason as it was: too big for a record or a page, or characters with no form.
+    const bool only_size = counts.unconvertible == 0;
+    err << "tiplib: "
+        << Counted(counts.failed, only_size ? "tip does" : "tip has",
+                   only_size ? "tips do" : "tips have")
+        << (only_size ? " not fit" : " errors") << "; nothing written (--skip leaves "
+        << (counts.failed == 1 ? "it" : "them") << " out"
+        << (only_size ? "" : ", --replace puts ? for a character with no form") << ")\n";
     return tiplib_exit::kBadInput;
   }
   if (counts.tips == 0) {
-    if (counts.skipped > 0)
-      err << "tiplib: all " << Counted(counts.skipped, "tip", "tips")
-          << " skipped; nothing written\n";
+    if (counts.skipped == 1)
+      err << "tiplib: the one tip was skipped; nothing written\n";
+    else if (counts.skipped > 0)
+      err << "tiplib: all " << counts.skipped << " tips were skipped; nothing written\n";
     else
       err << "tiplib: " << source_name << ": no tip in the source; nothing written\n";
     return tiplib_exit::kBadInput;

@@ -21,7 +21,7 @@ struct Command {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"build",
-       {"tiplib build SOURCE [-o FILE] [--wrap] [--skip]",
+       {"tiplib build SOURCE [-o FILE] [--wrap] [--skip] [--replace] [--all-problems]",
         "Makes a tip library (default tips.ran) from a UTF-8 text file whose tips are\n"
         "separated by lines holding only %, as cookie files are. Tabs are expanded to\n"
         "8 columns, typographic quotes, dashes and the like take their nearest form.\n"
@@ -30,7 +30,9 @@ const std::map<std::string, Command>& Commands() {
         "-o - writes standard output. Nothing is written when a tip does not fit.\n"
         "  -o FILE  the library to write\n"
         "  --wrap   re-flow each paragraph of a tip to 80 columns first\n"
-        "  --skip   leave out the tips that do not fit, naming each\n",
+        "  --skip   leave out the tips that do not fit, naming each\n"
+        "  --replace  put ? for a character with no form at all, counted\n"
+        "  --all-problems  show every problem, not the first 20\n",
         Build}},
       {"list",
        {"tiplib list LIB", "Lists each tip's number, as the viewer shows it, and its first line.\n",

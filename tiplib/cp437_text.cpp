@@ -1,5 +1,7 @@
 #include "cp437_text.h"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -60,7 +62,80 @@ std::string Named(char32_t code_point) {
   return name;
 }
 
+// Letters that Unicode's data gives no decomposition, with the base letter a reader sees.
+constexpr std::pair<char32_t, std::string_view> kLettersOfTheirOwn[] = {
+    {0x00D8, "O"},  {0x00F8, "o"},  {0x0141, "L"}, {0x0142, "l"},  {0x0110, "D"},
+    {0x0111, "d"},  {0x00D0, "D"},  {0x00F0, "d"}, {0x0126, "H"},  {0x0127, "h"},
+    {0x0166, "T"},  {0x0167, "t"},  {0x0131, "i"}, {0x0152, "OE"}, {0x0153, "oe"},
+    {0x00DE, "Th"}, {0x00FE, "th"}, {0x014A, "N"}, {0x014B, "n"},  {0x0138, "k"},
+    {0x0197, "I"},  {0x0268, "i"},  {0x0180, "b"}, {0x01B5, "Z"},  {0x01B6, "z"},
+};
+
+// A character as code page 437 bytes through the forms it has: its own byte, its nearest
+// form; nothing for one with neither, or whose byte the viewer acts on.
+std::optional<std::string> DirectForm(char32_t code_point) {
+  if (const std::optional<std::string_view> form = NearestForm(code_point))
+    return std::string(*form);
+  const std::optional<std::uint8_t> byte = UnicodeToCp437(code_point);
+  if (!byte || IsScreenControl(*byte)) return std::nullopt;
+  return std::string(1, static_cast<char>(*byte));
+}
+
+// Overstrike as old cookie files and manual pages write bold and underline: a character,
+// a backspace, another. The letter shown stands: an underscore never covers a letter, and
+// otherwise the later character wins, as col -b reads it. Counts what it resolves.
+std::string WithoutOverstrike(std::string_view utf8, std::size_t& resolved) {
+  std::string out;
+  std::size_t last = std::string::npos;  // where the last character starts in `out`
+  std::size_t at = 0;
+  bool striking = false;
+  while (at < utf8.size()) {
+    const std::size_t start = at;
+    if (utf8[at] == '\b' && last != std::string::npos && !striking) {
+      striking = true;
+      ++at;
+      continue;
+    }
+    std::size_t next = at;
+    if (!NextCodePoint(utf8, next)) next = at + 1;
+    const std::string_view character = utf8.substr(start, next - start);
+    at = next;
+    if (striking) {
+      striking = false;
+      ++resolved;
+      const std::string_view below = std::string_view(out).substr(last);
+      if (character == "_" && below != "_") continue;  // the underline of a letter
+      out.resize(last);
+    }
+    last = out.size();
+    out.append(character);
+  }
+  if (striking) out += '\b';  // a backspace with nothing after it stays, and is refused
+  return out;
+}
+
 }  // namespace
+
+std::optional<std::string> BaseForm(char32_t code_point) {
+  for (const auto& [letter, base] : kLettersOfTheirOwn)
+    if (letter == code_point) return std::string(base);
+  utf8proc_int32_t parts[32];
+  int boundary = 0;
+  const utf8proc_ssize_t count = utf8proc_decompose_char(
+      static_cast<utf8proc_int32_t>(code_point), parts, 32,
+      static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT | UTF8PROC_STRIPMARK),
+      &boundary);
+  if (count <= 0 || count > 32) return std::nullopt;
+  if (count == 1 && static_cast<char32_t>(parts[0]) == code_point) return std::nullopt;
+  std::string bytes;
+  for (utf8proc_ssize_t i = 0; i < count; ++i) {
+    const std::optional<std::string> form = DirectForm(static_cast<char32_t>(parts[i]));
+    if (!form) return std::nullopt;
+    bytes += *form;
+  }
+  if (bytes.empty()) return std::nullopt;
+  return bytes;
+}
 
 std::optional<std::string_view> NearestForm(char32_t code_point) {
   using Form = std::pair<char32_t, std::string_view>;
@@ -75,8 +150,18 @@ std::optional<std::string_view> NearestForm(char32_t code_point) {
   return found->second;
 }
 
-Cp437Line ToCp437(std::string_view utf8) {
+Cp437Line ToCp437(std::string_view source, const ConvertOptions& options) {
   Cp437Line line;
+  std::string struck;
+  if (source.find('\b') != std::string_view::npos)
+    struck = WithoutOverstrike(source, line.replaced);
+  const std::string_view utf8 = struck.empty() ? source : std::string_view(struck);
+  auto problem = [&line](std::size_t column, std::string message) {
+    if (line.problems.size() < Cp437Line::kKeptProblems)
+      line.problems.push_back({column, std::move(message)});
+    else
+      ++line.more_problems;
+  };
   std::string& out = line.bytes;
   out.reserve(utf8.size());
   std::size_t column = 0;  // of the source character in hand, from 1
@@ -131,9 +216,14 @@ Cp437Line ToCp437(std::string_view utf8) {
     }
     const std::optional<char32_t> code_point = NextCodePoint(utf8, at);
     if (!code_point) {
+      // Said once a line; the rest of the line is still read, for what else it holds.
+      if (line.valid_utf8)
+        problem(column,
+                "invalid UTF-8 (a Latin-1 file? convert it first: iconv -f latin1 "
+                "-t utf-8)");
       line.valid_utf8 = false;
-      line.problems.push_back({column, "invalid UTF-8"});
-      return line;
+      ++at;
+      continue;
     }
     if (const std::optional<std::string_view> form = NearestForm(*code_point)) {
       for (const char byte : *form) add(byte);
@@ -141,13 +231,18 @@ Cp437Line ToCp437(std::string_view utf8) {
       continue;
     }
     const std::optional<std::uint8_t> byte = UnicodeToCp437(*code_point);
-    if (!byte) {
-      line.problems.push_back({column, Named(*code_point) + " has no code page 437 form"});
-    } else if (IsScreenControl(*byte)) {
-      line.problems.push_back(
-          {column, Named(*code_point) + " would act as a control on the viewer's screen"});
-    } else {
+    if (byte && IsScreenControl(*byte)) {
+      problem(column, Named(*code_point) + " would act as a control on the viewer's screen");
+    } else if (byte) {
       add(static_cast<char>(*byte));
+    } else if (const std::optional<std::string> base = BaseForm(*code_point)) {
+      for (const char b : *base) add(b);
+      ++line.replaced;
+    } else if (options.replace) {
+      add('?');
+      ++line.replaced;
+    } else {
+      problem(column, Named(*code_point) + " has no code page 437 form");
     }
   }
   end_word();

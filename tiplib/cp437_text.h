@@ -21,9 +21,14 @@ struct Cp437Line {
     std::size_t column;
     std::string bytes;
   };
+  // Problems kept for a line: the rest are only counted, so that memory stays bounded
+  // whatever a line holds.
+  static constexpr std::size_t kKeptProblems = 20;
+
   std::string bytes;                  // code page 437
-  std::size_t replaced = 0;           // characters given their nearest form
-  std::vector<LineProblem> problems;  // characters with no form at all
+  std::size_t replaced = 0;           // characters given their nearest or base form
+  std::vector<LineProblem> problems;  // characters with no form at all, the first 20
+  std::size_t more_problems = 0;      // past those
   bool valid_utf8 = true;
   std::vector<LongWord> long_words;  // over 25 characters: the page cuts them
 };
@@ -33,9 +38,20 @@ struct Cp437Line {
 // 437 bytes; nothing for a character with no such form.
 std::optional<std::string_view> NearestForm(char32_t code_point);
 
-// Converts a UTF-8 line: tabs expanded to the next multiple of 8 columns, characters that
-// code page 437 lacks given their nearest form. The bytes the viewer acts on as screen
-// controls (7, 8, 10, 13) are never produced: their glyphs are problems.
-Cp437Line ToCp437(std::string_view utf8);
+// The form of a letter code page 437 lacks: its base letter (Í I, ã a, ő o, ø o, ł l) or
+// plain form (ﬁ fi, a full-width A, a superscript 2 as code page 437's own), as code page
+// 437 bytes; nothing where it has none. From Unicode's decomposition data, with a table of
+// its own only for the letters that data leaves whole.
+std::optional<std::string> BaseForm(char32_t code_point);
+
+struct ConvertOptions {
+  bool replace = false;  // a character with no form at all becomes ?, counted
+};
+
+// Converts a UTF-8 line: overstrike (X BS X, _ BS X) resolved to the letter shown, tabs
+// expanded to the next multiple of 8 columns, characters that code page 437 lacks given
+// their nearest or base form. The bytes the viewer acts on as screen controls (7, 8, 10,
+// 13) are never produced: their glyphs are problems.
+Cp437Line ToCp437(std::string_view utf8, const ConvertOptions& options = {});
 
 }  // namespace tipview

@@ -1,5 +1,7 @@
 #include "tip_source.h"
 
+#include <algorithm>
+
 #include "cp437.h"
 #include "cp437_text.h"
 #include "tip_layout.h"
@@ -96,56 +98,77 @@ ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions&
                  std::size_t dropped_lines) {
   ReadTip tip;
   tip.first_line = part.empty() ? 0 : part.front().number;
+  auto error = [&tip](SourceError problem) {
+    if (tip.errors.size() < ReadTip::kKeptProblems)
+      tip.errors.push_back(std::move(problem));
+    else
+      ++tip.more_errors;
+  };
+  // Empty is a matter of the source: a tip whose characters cannot be converted is an
+  // error, never an empty tip left out without a word.
+  bool source_blank = true;
+  for (const SourceLines::Line& line : part)
+    if (line.text.find_first_not_of(" \t") != std::string::npos) source_blank = false;
   std::vector<std::string> converted;
   for (const SourceLines::Line& line : part) {
-    Cp437Line cp437 = ToCp437(line.text);
+    Cp437Line cp437 = ToCp437(line.text, ConvertOptions{.replace = options.replace});
     tip.replaced += cp437.replaced;
     if (!cp437.valid_utf8) tip.invalid_utf8 = true;
     for (const LineProblem& problem : cp437.problems)
-      tip.errors.push_back({line.number, problem.column, problem.message});
+      error({line.number, problem.column, problem.message});
+    tip.more_errors += cp437.more_problems;
     for (const Cp437Line::LongWord& word : cp437.long_words)
       tip.warnings.push_back(
           {line.number, word.column,
            "the word " + Cp437ToUtf8(word.bytes) + " shows cut to its first 25 characters"});
     // Stored so, it would come back from extract as a separator.
     if (cp437.bytes == "%")
-      tip.errors.push_back({line.number, 1,
-                            "a line that reads as % once its invisible "
-                            "characters are gone"});
+      error({line.number, 1, "a line that reads as % once its invisible characters are gone"});
     converted.push_back(std::move(cp437.bytes));
   }
   if (options.wrap) converted = Rewrap(converted);
   while (!converted.empty() && Blank(converted.back())) converted.pop_back();
-  tip.empty = converted.empty();
+  tip.empty = source_blank;
   if (tip.empty) {
     tip.errors.clear();
     tip.warnings.clear();
+    tip.more_errors = 0;
     return tip;
   }
+  if (converted.empty() && tip.errors.empty())
+    error({tip.first_line, 0, "nothing is left to show once its invisible characters are gone"});
   // Re-flowed lines no longer match the source's, so they are named by the tip's first.
   auto where = [&](std::size_t index) {
     return options.wrap || index >= part.size() ? tip.first_line : part[index].number;
   };
   for (std::size_t i = 0; i < converted.size(); ++i) {
-    const std::size_t length = converted[i].size();
+    std::size_t length = converted[i].size();
+    // A line kept cut short says its real length: what was read past the cut counts too.
+    if (!options.wrap && i < part.size() && part[i].length > part[i].text.size())
+      length += part[i].length - part[i].text.size();
     if (length <= kTipLineCapacity) continue;
     tip.too_big = true;
-    tip.errors.push_back({where(i), kTipLineCapacity + 1,
-                          "line longer than 80 characters (" + std::to_string(length) + ")"});
+    error({where(i), kTipLineCapacity + 1,
+           "line longer than 80 characters (" + std::to_string(length) + ")"});
   }
   if (converted.size() > kTipLineCount || dropped_lines > 0) {
     tip.too_big = true;
-    tip.errors.push_back(
-        {where(kTipLineCount), 0,
-         "tip of more than 8 lines (" + std::to_string(converted.size() + dropped_lines) + ")"});
+    error({where(kTipLineCount), 0,
+           "tip of more than 8 lines (" + std::to_string(converted.size() + dropped_lines) + ")"});
   }
   if (!tip.too_big && !SurelyFits(converted)) {
     const std::size_t used = LaidOutLines(converted);
     if (used > kWholeLinesShown)
-      tip.errors.push_back({tip.first_line, 0,
-                            "tip fills " + Counted(used, "page line", "page lines") +
-                                "; the viewer shows 15 whole"});
+      error({tip.first_line, 0,
+             "tip fills " + Counted(used, "page line", "page lines") +
+                 "; the viewer shows 15 whole"});
   }
+  // In the order a reader meets them: by line, then by column.
+  auto by_place = [](const SourceError& a, const SourceError& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  };
+  std::stable_sort(tip.errors.begin(), tip.errors.end(), by_place);
+  std::stable_sort(tip.warnings.begin(), tip.warnings.end(), by_place);
   tip.lines = std::move(converted);
   return tip;
 }
@@ -164,7 +187,7 @@ bool TipReader::ReadPart(std::vector<SourceLines::Line>& part, bool& ended_by_se
     if (used >= kMostLinesKept) line = SourceLines::Line{};
     if (!lines_.Next(line)) break;
     any = true;
-    if (lines_.SawNul()) not_text_ = true;
+    if (lines_.SawNul()) not_text_ = saw_nul_ = true;
     if (line.text == "%" && line.length == 1) {
       ended_by_separator = true;
       break;
@@ -200,6 +223,11 @@ bool TipReader::Next(ReadTip& tip) {
     // encoding), and one line says so.
     if (first && tip.invalid_utf8) {
       not_text_ = true;
+      for (const SourceError& error : tip.errors)
+        if (error.message.rfind("invalid UTF-8", 0) == 0) {
+          not_text_line_ = error.line;
+          break;
+        }
       return false;
     }
     return true;

@@ -21,17 +21,21 @@ struct SourceError {
 };
 
 struct ParseOptions {
-  bool wrap = false;  // re-flow each paragraph to 80 columns first
+  bool wrap = false;     // re-flow each paragraph to 80 columns first
+  bool replace = false;  // a character with no form at all becomes ?, counted
 };
 
 // One tip as read and checked.
 struct ReadTip {
   SourceTip lines;
-  std::size_t first_line = 0;         // where it starts in the source
-  std::vector<SourceError> errors;    // why it cannot go into a library
+  std::size_t first_line = 0;  // where it starts in the source
+  // Kept for a tip: the rest are only counted, so that memory stays bounded.
+  static constexpr std::size_t kKeptProblems = 20;
+  std::vector<SourceError> errors;    // why it cannot go into a library, the first 20
   std::vector<SourceError> warnings;  // what the page will show otherwise than written
+  std::size_t more_errors = 0;        // past the 20 kept
   std::size_t replaced = 0;           // characters given their nearest form
-  bool empty = false;                 // nothing but blanks: never written
+  bool empty = false;                 // nothing but blanks in the source: never written
   bool too_big = false;               // lines over 80 characters or more than 8 lines
   bool invalid_utf8 = false;          // a line of it is not UTF-8
 };
@@ -48,6 +52,9 @@ class TipReader {
   bool Next(ReadTip& tip);
   // The source holds a NUL byte, or is not UTF-8 from its first line: it is no text.
   bool NotText() const { return not_text_; }
+  // Which: a NUL byte (a binary file), else the line that is not UTF-8.
+  bool SawNul() const { return saw_nul_; }
+  std::size_t NotTextLine() const { return not_text_line_; }
 
  private:
   // The lines up to the next separator; beyond a few hundred only counted, in `dropped`.
@@ -60,6 +67,8 @@ class TipReader {
   bool started_ = false;
   bool ended_ = false;
   bool not_text_ = false;
+  bool saw_nul_ = false;
+  std::size_t not_text_line_ = 0;
 };
 
 // Checks one tip made of these source lines and `dropped_lines` more after them.

@@ -86,8 +86,10 @@ TEST(Tiplib, BuildErrorsNameTheLineAndColumnAndWriteNothing) {
                    "ELF\x02\x01\x00\x00",
                    8) +
            "\n%\nx\n",
-       "source.txt: not UTF-8 text"},
-      {"not UTF-8 from the start", "caf\xE9 cr\xE8me\n", "source.txt: not UTF-8 text"},
+       "source.txt: not text (it holds a NUL byte"},
+      {"not UTF-8 from the start", "caf\xE9 cr\xE8me\n",
+       "source.txt:1: not UTF-8 text; if it is Latin-1, convert it first: iconv -f latin1 -t "
+       "utf-8 source.txt"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -212,7 +214,14 @@ TEST(Tiplib, ProblemsComeInLineOrderAndStopAfterTwenty) {
   EXPECT_LT(built.err.find("s:1:6:"), built.err.find("s:39:6:"));
   EXPECT_EQ(built.err.find("s:41:6:"), std::string::npos);
   EXPECT_NE(built.err.find("... and 10 more problems"), std::string::npos) << built.err;
-  EXPECT_NE(built.err.find("30 tips do not fit"), std::string::npos) << built.err;
+  // The reason is a character, not the size: said so, with the ways out.
+  EXPECT_NE(built.err.find("30 tips have errors; nothing written (--skip leaves them out, "
+                           "--replace puts ?"),
+            std::string::npos)
+      << built.err;
+  const Output every = Tiplib({"build", "s", "--all-problems"});
+  EXPECT_NE(every.err.find("s:59:6: U+2603"), std::string::npos) << every.err;
+  EXPECT_EQ(every.err.find("more problems"), std::string::npos) << every.err;
 }
 
 TEST(Tiplib, WrapAndSkipMakeLongCookiesFit) {
@@ -228,9 +237,9 @@ TEST(Tiplib, WrapAndSkipMakeLongCookiesFit) {
   EXPECT_EQ(wrapped.err.find("--wrap re-flows"), std::string::npos) << wrapped.err;
   const Output skipped = Tiplib({"build", "long", "--wrap", "--skip"});
   ASSERT_EQ(skipped.status, 0) << skipped.err;
-  EXPECT_NE(skipped.err.find("long:3: skipped: line longer than 80"), std::string::npos)
+  EXPECT_NE(skipped.err.find("long:3:81: skipped: line longer than 80"), std::string::npos)
       << skipped.err;
-  EXPECT_NE(skipped.err.find("skipped 1 tip that does not fit"), std::string::npos) << skipped.err;
+  EXPECT_NE(skipped.err.find("skipped 1 tip, each named above"), std::string::npos) << skipped.err;
   const Output listed = Tiplib({"list", "tips.ran"});
   EXPECT_EQ(listed.out.substr(0, 8), "1\tword0 ");
   EXPECT_NE(listed.out.find("2\tshort\n"), std::string::npos);
@@ -241,7 +250,7 @@ TEST(Tiplib, WrapAndSkipMakeLongCookiesFit) {
   WriteFile("none", std::string(81, 'x') + "\n%\n" + std::string(82, 'y') + "\n");
   const Output all = Tiplib({"build", "none", "--skip"});
   EXPECT_EQ(all.status, 1);
-  EXPECT_NE(all.err.find("all 2 tips skipped"), std::string::npos) << all.err;
+  EXPECT_NE(all.err.find("all 2 tips were skipped"), std::string::npos) << all.err;
 }
 
 TEST(Tiplib, ShowPageUsesTheViewersLayout) {
@@ -542,6 +551,76 @@ TEST(TiplibSettings, ShowsWarnsAndSets) {
     EXPECT_EQ(Tiplib(wrong).status, 2) << wrong[1] << " " << (wrong.size() > 2 ? wrong[2] : "");
   EXPECT_EQ(ReadFile("tipparam"), "1\r\n7\r\n14\r\n1\r\n");
   EXPECT_EQ(Tiplib({"settings", "nowhere"}).status, 1);
+}
+
+}  // namespace
+}  // namespace tipview
+
+namespace tipview {
+namespace {
+
+// Letters code page 437 lacks take their base letter, compatibility forms their plain
+// form; the hand table's forms stand where it has one; what has no form at all is an error,
+// or ? with --replace.
+TEST(TiplibForms, EveryLetterGetsItsBaseFormAndNothingIsLostWithoutAWord) {
+  const std::pair<const char*, const char*> forms[] = {
+      {"\xC3\xB8", "o"},         // ø: no decomposition in Unicode's data
+      {"\xC3\x98", "O"},         // Ø
+      {"\xC3\x8D", "I"},         // Í
+      {"\xC3\x9A", "U"},         // Ú
+      {"\xC3\xA3", "a"},         // ã
+      {"\xC5\x91", "o"},         // ő
+      {"\xC5\x82", "l"},         // ł
+      {"\xC5\x93", "oe"},        // œ
+      {"\xEF\xAC\x81", "fi"},    // ﬁ
+      {"\xEF\xBC\xA1", "A"},     // a full-width A
+      {"\xC2\xB2", "\xFD"},      // ² is code page 437's own
+      {"\xC2\xB9", "1"},         // ¹ has no byte of its own
+      {"\xE2\x80\x9C", "\""},    // the table's quote, as before
+      {"\xE2\x80\xA2", "\xF9"},  // the bullet: the table's, not the glyph the viewer acts on
+      {"\xC3\xA9", "\x82"},      // é as it is
+  };
+  for (const auto& [utf8, cp437] : forms) {
+    const Cp437Line line = ToCp437(utf8);
+    EXPECT_EQ(line.bytes, cp437) << utf8;
+    EXPECT_TRUE(line.problems.empty()) << utf8;
+  }
+  EXPECT_FALSE(ToCp437("\xF0\x9F\x98\x80").problems.empty());
+  EXPECT_EQ(ToCp437("\xF0\x9F\x98\x80 x", ConvertOptions{.replace = true}).bytes, "? x");
+  EXPECT_EQ(ToCp437("\xF0\x9F\x98\x80", ConvertOptions{.replace = true}).replaced, 1u);
+
+  // Overstrike, as old cookie files write bold and underline.
+  EXPECT_EQ(ToCp437("B\bBo\bol\bld").bytes, "Bold");
+  EXPECT_EQ(ToCp437("_\bu_\bn").bytes, "un");
+  EXPECT_EQ(ToCp437("u\b_n\b_").bytes, "un");
+  EXPECT_EQ(ToCp437("B\bBo\bo").replaced, 2u);
+
+  // A tip is empty only when its source is; one that cannot be converted is an error.
+  TempDir dir;
+  WriteFile(
+      "ru.txt",
+      "Tip one\n%\n\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80\n"
+      "%\n\xF0\x9F\x98\x80 \xF0\x9F\x98\x80\n%\nTip three\n%\n\xFF\xFE garbage\n%\n   \n");
+  const Output built = Tiplib({"build", "ru.txt", "-o", "ru.ran"});
+  EXPECT_EQ(built.status, 1) << built.err;
+  // Only the tip of blanks is empty.
+  EXPECT_NE(built.err.find("tiplib: 1 empty tip left out"), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("ru.txt:3:1: U+041F"), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("ru.txt:5:1: U+1F600"), std::string::npos) << built.err;
+  EXPECT_NE(built.err.find("ru.txt:9:1: invalid UTF-8"), std::string::npos) << built.err;
+  EXPECT_FALSE(testing::FileExists("ru.ran"));
+  const Output replaced = Tiplib({"build", "ru.txt", "-o", "ru.ran", "--replace", "--skip"});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  EXPECT_NE(replaced.err.find("wrote 4 tips"), std::string::npos) << replaced.err;
+  EXPECT_NE(replaced.err.find("1 empty tip left out"), std::string::npos) << replaced.err;
+
+  // A line of ten million characters says its real length, and columns come in order.
+  WriteFile("long.txt", "ok\n%\n" + std::string(10'000'000, 'x') + "\n");
+  const Output long_line = Tiplib({"build", "long.txt"});
+  EXPECT_NE(long_line.err.find("(10000000)"), std::string::npos) << long_line.err;
+  WriteFile("order.txt", std::string(82, 'a') + " \xF0\x9F\x98\x80\n");
+  const Output order = Tiplib({"build", "order.txt"});
+  EXPECT_LT(order.err.find("order.txt:1:81:"), order.err.find("order.txt:1:84:")) << order.err;
 }
 
 }  // namespace
