@@ -12,7 +12,7 @@ cp "$root/build/tips/tips.ran" "$work/tips.ran"
 "$bin/tiplib" init "$work" 2>/dev/null
 printf 'set -g status off\n' > "$work/tmux.conf"
 tmux -S "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 \
-  "cd '$work' && TERM=tmux-256color LANG=C.UTF-8 '$bin/tipview' -s; sleep 5"
+  "cd '$work' && TERM=tmux-256color LANG=C.UTF-8 '$bin/tipview' -s; touch '$work/ended'; sleep 5"
 # The page is whole once the prompt is up.
 for _ in $(seq 50); do
   tmux -S "$socket" capture-pane -p | grep -q 'ESC to exit' && break
@@ -20,6 +20,11 @@ for _ in $(seq 50); do
 done
 tmux -S "$socket" capture-pane -p > "$work/screen.txt"
 tmux -S "$socket" send-keys Escape
+# The viewer saves its settings after ESC: the folder goes only once it has ended.
+for _ in $(seq 50); do
+  [ -e "$work/ended" ] && break
+  sleep 0.1
+done
 awk -v screen="$work/screen.txt" '
   /<!-- screen -->/ { print; print "```"; while ((getline line < screen) > 0) print line; print "```"; skip = 1; next }
   /<!-- \/screen -->/ { skip = 0 }

@@ -85,13 +85,6 @@ TEST(TerminalWaysOut, EveryWayOutHandsTheTerminalBack) {
   }
 }
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
-
 // A signal during the frame's growth ends the run there: the pause it interrupts is not
 // slept out, and no further step, border or prompt is drawn.
 TEST(TerminalWaysOut, SigtermDuringTheAnimationStopsItAtOnce) {

@@ -1,0 +1,43 @@
+#!/bin/bash
+# Drives the bash completion of both programs as Tab would, and checks what it offers.
+set -u
+export LC_ALL=C
+docs=$1
+source "$docs/completion/tiplib"
+source "$docs/completion/tipview"
+cd "$(mktemp -d)" || exit 1
+touch tips.ran other.RAN notes.txt
+mkdir dir
+failed=0
+# offers WORDS... -- EXPECTED: the completions for the command line WORDS, the last being
+# the word under the cursor.
+offers() {
+  local words=() expected
+  while [ "$1" != -- ]; do words+=("$1"); shift; done
+  shift
+  expected="$*"
+  COMP_WORDS=("${words[@]}")
+  COMP_CWORD=$((${#words[@]} - 1))
+  COMPREPLY=()
+  "_${words[0]}"
+  local got
+  got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ' | sed 's/ $//')
+  if [ "$got" != "$expected" ]; then
+    echo "FAIL: ${words[*]} offers '$got', not '$expected'"
+    failed=1
+  fi
+}
+offers tiplib b -- build
+offers tiplib s -- settings show
+offers tiplib '' -- --help --version build check extract init list settings show
+offers tiplib build --w -- --wrap
+offers tiplib build --r -- --replace
+offers tiplib show --p -- --page
+offers tiplib settings --c -- --colours
+offers tiplib list '' -- dir other.RAN tips.ran
+offers tiplib build -o t -- tips.ran
+offers tiplib init d -- dir
+offers tipview - -- --help --version -S -s
+offers tipview -s '' --
+[ $failed = 0 ] && echo "completion: all cases offer what they should"
+exit $failed
