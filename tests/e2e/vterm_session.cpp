@@ -59,6 +59,8 @@ VtermSession::VtermSession(const Options& options) {
   modes.c_cc[VKILL] = 21;
   modes.c_cc[VEOF] = 4;
   modes.c_cc[VSUSP] = 26;
+  modes.c_cc[VSTART] = 17;  // Ctrl-Q and Ctrl-S: flow control, as a shell leaves it
+  modes.c_cc[VSTOP] = 19;
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   cfsetispeed(&modes, B38400);
