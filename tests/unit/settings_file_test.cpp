@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "failing_calls.h"
+#include "held_signals.h"
 #include "number_syntax.h"
 #include "stop_number.h"
 #include "stop_with_error.h"
@@ -482,6 +483,43 @@ TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {
     EXPECT_TRUE(std::filesystem::is_symlink("tipparam"));
     EXPECT_EQ(ReadFile("real/settings"), "1\r\n2\r\n3\r\n4\r\n");
   }
+}
+
+}  // namespace
+}  // namespace tipview
+
+namespace tipview {
+namespace {
+
+// A signal that arrives while the save holds them waits, and ends a wait for a lock at once:
+// the run is to end, with nothing written.
+TEST(HeldSignals, ASignalHeldOffEndsAWaitForALock) {
+  static std::atomic<int> g_handled{0};
+  struct sigaction action = {}, previous = {};
+  action.sa_handler = [](int) { ++g_handled; };
+  sigaction(SIGTERM, &action, &previous);
+  g_handled = 0;
+  TempDir dir;
+  WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
+  const int other = ::open("tipparam", O_RDWR);
+  ASSERT_EQ(LockFile(other, false), 0);
+  {
+    const SignalsHeld held;
+    EXPECT_FALSE(held.Pending());
+    EXPECT_TRUE(held.Pause()()) << "nothing has arrived: go on waiting";
+    raise(SIGTERM);
+    EXPECT_EQ(g_handled, 0) << "held off";
+    EXPECT_TRUE(held.Pending());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(
+        StopNumber([&] { SaveSettings(S(5, 6, 7, 8), "", Found(), NoNewFiles(), held.Pause()); }),
+        EINTR);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  }
+  EXPECT_EQ(g_handled, 1) << "acts once the hold ends";
+  sigaction(SIGTERM, &previous, nullptr);
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n2\r\n3\r\n4\r\n");
+  ::close(other);
 }
 
 }  // namespace
