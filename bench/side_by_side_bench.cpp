@@ -95,27 +95,22 @@ int main(int argc, char** argv) {
   Measured viewer, whiptail, floor;
   for (int run = 0; run < runs; ++run) {
     WriteFile("tipparam", kStandardSettings);
-    {
-      VtermSession session(Measuring("viewer.m", TIPVIEW_BINARY, {"-s"}));
-      if (!WaitForPage(session, 1)) return 1;
+    // The viewer and the floor alike: two pages, then ESC.
+    auto two_pages = [](const VtermSession::Options& options, Measured& into) {
+      VtermSession session(options);
+      if (!WaitForPage(session, 1)) return false;
       session.Send("x");
-      if (!WaitForPage(session, 2)) return 1;
+      if (!WaitForPage(session, 2)) return false;
       session.Send("\x1b");
       session.WaitExit();
-      viewer.bytes.push_back(static_cast<double>(session.Output().size()));
-    }
+      into.bytes.push_back(static_cast<double>(session.Output().size()));
+      return true;
+    };
+    if (!two_pages(Measuring("viewer.m", TIPVIEW_BINARY, {"-s"}), viewer)) return 1;
+    if (!two_pages(Measuring("floor.m", FRAME_FLOOR, {"floor.steps"}), floor)) return 1;
     {
-      VtermSession session(Measuring("floor.m", FRAME_FLOOR, {"floor.steps"}));
-      if (!WaitForPage(session, 1)) return 1;
-      session.Send("x");
-      if (!WaitForPage(session, 2)) return 1;
-      session.Send("\x1b");
-      session.WaitExit();
-      floor.bytes.push_back(static_cast<double>(session.Output().size()));
-    }
-    {
-      VtermSession session(Measuring("whiptail.m", "/usr/bin/whiptail",
-                                     {"--msgbox", words, "20", "60"}));
+      VtermSession session(
+          Measuring("whiptail.m", "/usr/bin/whiptail", {"--msgbox", words, "20", "60"}));
       if (!session.WaitForTextAnywhere("word59")) return 1;
       session.Send("\r");
       session.WaitExit();
