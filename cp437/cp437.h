@@ -24,6 +24,16 @@ enum class BoxPiece {
   kTeeUp,
 };
 
+// The bytes the text console acts on instead of showing their glyphs: it beeps, moves back
+// a column, down a row, to column 1. No tip may hold them.
+inline constexpr std::uint8_t kBell = 7;
+inline constexpr std::uint8_t kBackspace = 8;
+inline constexpr std::uint8_t kLineFeed = 10;
+inline constexpr std::uint8_t kCarriageReturn = 13;
+constexpr bool IsScreenControl(std::uint8_t byte) {
+  return byte == kBell || byte == kBackspace || byte == kLineFeed || byte == kCarriageReturn;
+}
+
 char32_t Cp437ToUnicode(std::uint8_t byte);
 char Cp437ToAscii(std::uint8_t byte);
 BoxPiece Cp437BoxPiece(std::uint8_t byte);

@@ -7,6 +7,7 @@
 
 #include "file_layer.h"
 #include "random_draw.h"
+#include "read_all.h"
 #include "stop_with_error.h"
 
 namespace tipview {
@@ -46,19 +47,15 @@ void ReadTip(int fd, TipLibraryState& library, std::int32_t TipCount, std::int16
              TipLines& tip_lines) {
   const std::int32_t position = static_cast<std::int32_t>(TipIndex) * 648;
   if (position < 0) NoWholeRecord(library, TipIndex, TipCount, kAtPosition);
-  std::size_t got = 0;
-  while (got < kTipRecordBytes) {
-    const ssize_t n = pread(fd, library.RecordBuffer.data() + got, kTipRecordBytes - got,
-                            static_cast<off_t>(position) + static_cast<off_t>(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      StopWithError(ErrorNumberFor(error), kAtRead,
-                    "cannot read " + Where(library) + ": " + SystemErrorInWords(error));
-    }
-    if (n == 0) NoWholeRecord(library, TipIndex, TipCount, kAtShortRead);
-    got += static_cast<std::size_t>(n);
+  const ssize_t got =
+      ReadAll(fd, library.RecordBuffer.data(), kTipRecordBytes, static_cast<off_t>(position));
+  if (got < 0) {
+    const int error = errno;
+    StopWithError(ErrorNumberFor(error), kAtRead,
+                  "cannot read " + Where(library) + ": " + SystemErrorInWords(error));
   }
+  if (static_cast<std::size_t>(got) < kTipRecordBytes)
+    NoWholeRecord(library, TipIndex, TipCount, kAtShortRead);
   DecodeTipRecord(library.RecordBuffer, tip_lines);
   TipIndex = static_cast<std::int16_t>(static_cast<std::uint16_t>(TipIndex) + 1u);
 }

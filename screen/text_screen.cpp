@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "cp437.h"
+
 namespace tipview {
 
 TextScreen::TextScreen() {
@@ -98,16 +100,16 @@ void TextScreen::WriteText(std::string_view text) {
   for (const char c : text) {
     const auto ch = static_cast<std::uint8_t>(c);
     switch (ch) {
-      case 7:
+      case kBell:
         ++beeps_;
         break;
-      case 8:
+      case kBackspace:
         if (cursor_column_ > 1) --cursor_column_;
         break;
-      case 10:
+      case kLineFeed:
         NextRow();
         break;
-      case 13:
+      case kCarriageReturn:
         cursor_column_ = 1;
         break;
       default:

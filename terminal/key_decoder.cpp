@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kDelete = 127;
-constexpr std::uint8_t kBackspace = 8;
 constexpr char kUnknownCharacter = '?';
 constexpr std::uint8_t kCtrlAtScanCode = 3;
 

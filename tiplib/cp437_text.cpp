@@ -37,15 +37,6 @@ constexpr std::pair<char32_t, std::string_view> kNearestForms[] = {
     {0x02C6, "^"},    {0x02DC, "~"},    {0x00B9, "1"},   {0x00B3, "3"},
 };
 
-// The bytes the viewer's console acts on instead of showing: beep, back, down, to column 1.
-constexpr std::array<std::uint8_t, 4> kScreenControls = {7, 8, 10, 13};
-
-bool IsScreenControl(std::uint8_t byte) {
-  for (const std::uint8_t control : kScreenControls)
-    if (byte == control) return true;
-  return false;
-}
-
 std::string Hex(char32_t code_point) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code_point));

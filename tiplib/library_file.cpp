@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "read_all.h"
 #include "tip_library.h"
 #include "write_all.h"
 
@@ -78,7 +79,7 @@ std::string LibraryReader::Open(const std::string& path) {
     if (fstat(fd_, &info) != 0) return std::strerror(errno);
   }
   if (!S_ISREG(info.st_mode)) return "not a regular file";
-  records_ = static_cast<std::size_t>(info.st_size) / kTipRecordBytes;
+  records_ = static_cast<std::size_t>(TipCountForLength(info.st_size));
   trailing_ = static_cast<std::size_t>(info.st_size) % kTipRecordBytes;
   return {};
 }
@@ -94,15 +95,10 @@ bool LibraryReader::LooksLikeText() const {
 }
 
 std::string LibraryReader::Read(std::size_t index, TipRecord& record) const {
-  std::size_t got = 0;
-  while (got < record.size()) {
-    const ssize_t n = pread(fd_, record.data() + got, record.size() - got,
-                            static_cast<off_t>(index * kTipRecordBytes + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::strerror(errno);
-    if (n == 0) return "the file has become shorter";
-    got += static_cast<std::size_t>(n);
-  }
+  const ssize_t got =
+      ReadAll(fd_, record.data(), record.size(), static_cast<off_t>(index * kTipRecordBytes));
+  if (got < 0) return std::strerror(errno);
+  if (static_cast<std::size_t>(got) < record.size()) return "the file has become shorter";
   return {};
 }
 
