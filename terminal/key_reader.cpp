@@ -21,8 +21,8 @@ timespec Until(Clock::time_point deadline) {
 
 }  // namespace
 
-KeyReader::KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay, int break_byte)
-    : fd_(fd), decoder_(std::move(decoder)), escape_delay_(escape_delay), break_byte_(break_byte) {}
+KeyReader::KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay)
+    : fd_(fd), decoder_(std::move(decoder)), escape_delay_(escape_delay) {}
 
 void KeyReader::ReadAvailable() {
   char bytes[4096];

@@ -15,9 +15,8 @@ namespace tipview {
 // amount of typed-ahead keys reaches the terminal's signal at once.
 class KeyReader {
  public:
-  // `escape_delay`: how long after an ESC further bytes still belong to it. `break_byte`:
-  // the byte that is the break request where the terminal sends no signal for it, or -1.
-  KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay, int break_byte = -1);
+  // `escape_delay`: how long after an ESC further bytes still belong to it.
+  KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay);
 
   enum class Event {
     kKey,         // a key, in the argument
@@ -36,6 +35,7 @@ class KeyReader {
   // True once when the break byte has been read since the last call. What follows it is
   // not taken as keys.
   bool TakeBreak() { return std::exchange(break_read_, false); }
+  // The byte that is the break request where the terminal sends no signal for it, or -1.
   void SetBreakByte(int break_byte) { break_byte_ = break_byte; }
 
  private:

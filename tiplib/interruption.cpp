@@ -18,9 +18,6 @@ void Record(int signal_number) {
   g_interrupting_signal.compare_exchange_strong(none, signal_number);
 }
 
-struct sigaction g_previous[3];
-bool g_replaced[3];
-
 }  // namespace
 
 Interruption::Interruption() {
@@ -29,17 +26,17 @@ Interruption::Interruption() {
     action.sa_handler = Record;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a read waiting for input returns
-    g_replaced[i] = sigaction(kSignals[i], &action, &g_previous[i]) == 0;
-    if (g_replaced[i] && g_previous[i].sa_handler == SIG_IGN) {
-      sigaction(kSignals[i], &g_previous[i], nullptr);
-      g_replaced[i] = false;
+    replaced_[i] = sigaction(kSignals[i], &action, &previous_[i]) == 0;
+    if (replaced_[i] && previous_[i].sa_handler == SIG_IGN) {
+      sigaction(kSignals[i], &previous_[i], nullptr);
+      replaced_[i] = false;
     }
   }
 }
 
 Interruption::~Interruption() {
   for (int i = 0; i < 3; ++i)
-    if (g_replaced[i]) sigaction(kSignals[i], &g_previous[i], nullptr);
+    if (replaced_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
   if (const int signal_number = g_interrupting_signal.exchange(0)) raise(signal_number);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 namespace tipview {
 
 // SIGINT, SIGTERM and SIGHUP while tiplib works: the handler only records the signal, a
@@ -16,6 +18,10 @@ class Interruption {
 
   // The recorded signal, or 0.
   static int Pending();
+
+ private:
+  struct sigaction previous_[3] = {};  // for SIGINT, SIGTERM, SIGHUP, as found
+  bool replaced_[3] = {};
 };
 
 }  // namespace tipview

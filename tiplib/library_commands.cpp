@@ -9,6 +9,7 @@
 #include "cp437.h"
 #include "file_layer.h"
 #include "library_file.h"
+#include "safe_text.h"
 #include "safe_write.h"
 #include "sample_library.h"
 #include "settings_file.h"
@@ -191,7 +192,8 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
 int Check(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   LibraryReader library;
   if (const int status = OpenLibrary(arguments, 1, "tiplib check LIB", library, err)) return status;
-  const std::string path = arguments[0] == "-" ? "standard input" : arguments[0];
+  // A name from the command line, shown as a message shows it.
+  const std::string path = arguments[0] == "-" ? "standard input" : SafeText(arguments[0]);
   int findings = 0;
   out << path << ": " << Counted(library.records(), "record", "records") << "\n";
   if (library.records() == 0) {

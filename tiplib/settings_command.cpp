@@ -10,6 +10,7 @@
 #include "command_support.h"
 #include "file_layer.h"
 #include "held_signals.h"
+#include "safe_text.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
 #include "tip_types.h"
@@ -37,12 +38,6 @@ std::optional<std::string> RawText(const std::string& directory, std::string& fo
   for (int byte; (byte = reader.Peek()) != ByteReader::kEnd; reader.Advance())
     text += static_cast<char>(byte);
   return text;
-}
-
-// Line ends of LF alone: the viewer, which ends lines at CR only, reads such a file as one
-// line: tip 0 and colours 0, 0, 0, black on black.
-bool LineFeedsAlone(const std::string& text) {
-  return text.find('\r') == std::string::npos && text.find('\n') != std::string::npos;
 }
 
 void Print(const Settings& settings, std::ostream& out) {
@@ -85,13 +80,18 @@ int SettingsCommand(const std::vector<std::string>& arguments, std::ostream& out
       return tiplib_exit::kUsage;
     }
   }
-  const std::string where = directory.value_or(DefaultDirectory());
-  const std::string shown_dir = where == "." ? "" : where + "/";
+  std::string where = directory.value_or(DefaultDirectory());
+  if (where == ".") where.clear();  // the current directory, as the data files name it
+  const std::string shown_dir = where.empty() ? "" : SafeText(where) + "/";
   try {
     std::string found;
-    const Settings read = LoadSettings(where == "." ? "" : where, found);
-    const std::optional<std::string> raw = RawText(where == "." ? "" : where, found);
-    const bool lf_alone = raw && LineFeedsAlone(*raw);
+    // Line ends of LF alone, as the viewer tells them: it ends lines at CR only, so it
+    // reads such a file as one line, tip 0 and colours 0, 0, 0, black on black.
+    bool lf_alone = false;
+    const Settings read = LoadSettings(where, found, {}, &lf_alone);
+    const std::optional<std::string> raw =
+        lf_alone ? RawText(where, found) : std::optional<std::string>();
+    lf_alone = lf_alone && raw;
     if (!next && !colours) {
       out << shown_dir << found << ", as the viewer reads it:\n";
       Print(read, out);
@@ -115,7 +115,7 @@ int SettingsCommand(const std::vector<std::string>& arguments, std::ostream& out
     if (colours) wanted.colours = *colours;
     {
       const SignalsHeld held;  // the write finishes or fails whole
-      SaveSettings(wanted, where == "." ? "" : where, found, {}, held.Pause());
+      SaveSettings(wanted, where, found, {}, held.Pause());
     }
     out << "wrote " << shown_dir << found << ":\n";
     Print(wanted, out);
