@@ -19,11 +19,16 @@ foreach(expected "Package: tipview" "Version: 1.4" "Maintainer: tipview develope
     message(FATAL_ERROR "the package has no \"${expected}\":\n${fields}")
   endif()
 endforeach()
-# tiplib links the C++ runtime; the viewer carries its own, and links libc and libtinfo as
-# any distribution's programs do: no curses at all.
-string(FIND "${fields}" "libstdc++6" at)
+# Both programs carry their own C++ runtime, for a quick start; tiplib links Unicode's data
+# from its library, and both link libc and libtinfo as any distribution's programs do: no
+# curses at all.
+string(FIND "${fields}" "libutf8proc" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "tiplib's C++ runtime is not a dependency:\n${fields}")
+  message(FATAL_ERROR "tiplib's Unicode library is not a dependency:\n${fields}")
+endif()
+string(FIND "${fields}" "libstdc++6" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the C++ runtime is named a dependency, not linked in:\n${fields}")
 endif()
 string(FIND "${fields}" "libncurses" at)
 if(NOT at EQUAL -1)
