@@ -1,9 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "buffered_reader.h"
 
 namespace tipview {
 
@@ -13,31 +14,37 @@ class ByteReader {
  public:
   static constexpr int kEnd = -1;
 
-  explicit ByteReader(std::string_view bytes) : memory_(bytes), from_memory_(true) {}
+  explicit ByteReader(std::string_view bytes) : reader_(bytes) {}
   // Reads the file at most `limit` bytes far; past that the text reads as ended.
-  explicit ByteReader(int fd, std::size_t limit = SIZE_MAX) : fd_(fd), left_(limit) {}
+  explicit ByteReader(int fd, std::size_t limit = SIZE_MAX) : reader_(fd, kPiece, limit) {}
 
   // The next byte without consuming it, or kEnd. A read error is kept for Error().
-  int Peek();
-  void Advance() { ++position_; }
+  int Peek() {
+    if (ended_) return kEnd;
+    const std::string_view window = reader_.Window();
+    if (window.empty()) return kEnd;
+    const auto byte = static_cast<unsigned char>(window.front());
+    if (byte == kEndOfText) {
+      ended_ = true;
+      return kEnd;
+    }
+    return byte;
+  }
+  void Advance() { reader_.Consume(1); }
   // 0, or the errno of a failed read.
-  int Error() const { return error_; }
+  int Error() const { return reader_.Error(); }
   // Whether the limit has cut the file short: it goes on past what was read.
-  bool Cut() const { return cut_; }
+  bool Cut() const {
+    const int next = reader_.ByteAfterLimit();
+    return next != BufferedReader::kNothing && next != kEndOfText;
+  }
 
  private:
-  bool Fill();
+  static constexpr std::size_t kPiece = 4096;
+  static constexpr unsigned char kEndOfText = 26;
 
-  std::string_view memory_;
-  bool from_memory_ = false;
-  int fd_ = -1;
-  std::array<char, 4096> buffer_{};
-  std::size_t position_ = 0;  // in the current buffer (or in memory)
-  std::size_t length_ = 0;
-  std::size_t left_ = SIZE_MAX;  // bytes of the file still to be read
+  BufferedReader reader_;
   bool ended_ = false;
-  int error_ = 0;
-  bool cut_ = false;
 };
 
 }  // namespace tipview

@@ -50,10 +50,10 @@ int OpenLibrary(const std::vector<std::string>& arguments, std::size_t count, co
   return 0;
 }
 
-// Reads a record, or says why not.
-bool ReadRecord(const LibraryReader& library, const std::string& path, std::size_t index,
+// Reads the next record, number `index` from 0, or says why not.
+bool ReadRecord(LibraryReader& library, const std::string& path, std::size_t index,
                 TipRecord& record, std::ostream& err) {
-  if (const std::string error = library.Read(index, record); !error.empty()) {
+  if (const std::string error = library.Next(record); !error.empty()) {
     err << "tiplib: " << path << ": record " << index + 1 << ": " << error << "\n";
     return false;
   }
@@ -166,6 +166,7 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
     return tiplib_exit::kBadInput;
   }
   TipRecord record;
+  library.Seek(number - 1);
   if (!ReadRecord(library, positional[0], number - 1, record, err)) return tiplib_exit::kBadInput;
   if (!given.count("--page")) {
     for (const std::string& line : RecordLines(record)) out << Cp437ToUtf8(line) << "\n";

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "read_all.h"
 #include "tip_library.h"
 #include "write_all.h"
 
@@ -44,6 +43,23 @@ LibraryReader::~LibraryReader() {
   if (fd_ >= 0) close(fd_);
 }
 
+namespace {
+// A piece of the file holds this many whole records.
+constexpr std::size_t kPiece = 101 * kTipRecordBytes;
+constexpr std::size_t kLookedAt = 4096;
+
+// Copies a stream to `kept` to its end; 0, or the errno of what failed.
+int CopyStream(int from, int kept) {
+  BufferedReader stream(from, kPiece);
+  for (std::string_view piece; !(piece = stream.Window()).empty(); stream.Consume(piece.size()))
+    if (const int error = WriteAll(piece, [kept](const char* data, std::size_t size, std::size_t) {
+          return write(kept, data, size);
+        }))
+      return error;
+  return stream.Error();
+}
+}  // namespace
+
 std::string LibraryReader::Open(const std::string& path) {
   fd_ = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return std::strerror(errno);
@@ -56,50 +72,35 @@ std::string LibraryReader::Open(const std::string& path) {
     const int kept = dup(fileno(scratch));
     std::fclose(scratch);
     if (kept < 0) return std::strerror(errno);
-    std::string piece(std::size_t{64} * 1024, '\0');
-    for (;;) {
-      const ssize_t n = read(fd_, piece.data(), piece.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        const int error = errno;
-        close(kept);
-        return std::strerror(error);
-      }
-      if (n == 0) break;
-      if (const int error = WriteAll(std::string_view(piece.data(), static_cast<std::size_t>(n)),
-                                     [kept](const char* data, std::size_t size, std::size_t) {
-                                       return write(kept, data, size);
-                                     })) {
-        close(kept);
-        return std::strerror(error);
-      }
+    if (const int error = CopyStream(fd_, kept)) {
+      close(kept);
+      return std::strerror(error);
     }
     close(fd_);
     fd_ = kept;
-    if (fstat(fd_, &info) != 0) return std::strerror(errno);
+    if (fstat(fd_, &info) != 0 || lseek(fd_, 0, SEEK_SET) < 0) return std::strerror(errno);
   }
   if (!S_ISREG(info.st_mode)) return "not a regular file";
   records_ = static_cast<std::size_t>(TipCountForLength(info.st_size));
   trailing_ = static_cast<std::size_t>(info.st_size) % kTipRecordBytes;
+  reader_.emplace(fd_, kPiece);
   return {};
 }
 
-bool LibraryReader::LooksLikeText() const {
-  char start[4096];
-  ssize_t n;
-  while ((n = pread(fd_, start, sizeof start, 0)) < 0 && errno == EINTR) {
-  }
-  if (n <= 0) return false;
-  const std::string_view bytes(start, static_cast<std::size_t>(n));
-  return bytes.find('\0') == std::string_view::npos && bytes.find('\n') != std::string_view::npos;
+bool LibraryReader::LooksLikeText() {
+  const std::string_view start = reader_->Window().substr(0, kLookedAt);
+  return !start.empty() && start.find('\0') == std::string_view::npos &&
+         start.find('\n') != std::string_view::npos;
 }
 
-std::string LibraryReader::Read(std::size_t index, TipRecord& record) const {
-  const ssize_t got =
-      ReadAll(fd_, record.data(), record.size(), static_cast<off_t>(index * kTipRecordBytes));
-  if (got < 0) return std::strerror(errno);
-  if (static_cast<std::size_t>(got) < record.size()) return "the file has become shorter";
-  return {};
+std::string LibraryReader::Next(TipRecord& record) {
+  if (reader_->Take(record.data(), record.size()) == record.size()) return {};
+  if (reader_->Error() != 0) return std::strerror(reader_->Error());
+  return "the file has become shorter";
+}
+
+void LibraryReader::Seek(std::size_t index) {
+  reader_->Restart(std::uint64_t{index} * kTipRecordBytes);
 }
 
 }  // namespace tipview

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "buffered_reader.h"
 #include "tip_source.h"
 #include "tip_types.h"
 
@@ -19,8 +21,8 @@ void AppendTipRecord(const SourceTip& tip, std::string& out);
 // A record's lines, trailing empty lines left out.
 SourceTip RecordLines(const TipRecord& record);
 
-// A tip library open for reading, one record at a time: nothing of it is held but the
-// record in hand.
+// A tip library open for reading, record after record through one buffer: nothing of it is
+// held but a piece of the file.
 class LibraryReader {
  public:
   LibraryReader() = default;
@@ -33,14 +35,19 @@ class LibraryReader {
   std::string Open(const std::string& path);
   // Whether the file reads as text (no NUL byte and a line end in its first 4 KiB), which
   // no library does: a tip never holds byte 10, and a short line's record has NUL padding.
-  bool LooksLikeText() const;
+  // Asked before the first record is read.
+  bool LooksLikeText();
   std::size_t records() const { return records_; }
   std::size_t trailing() const { return trailing_; }  // bytes of a partial record at the end
-  // Reads record `index` (from 0); returns an empty text, or what went wrong.
-  std::string Read(std::size_t index, TipRecord& record) const;
+  // Reads the next record: the first, or the one Seek named; returns an empty text, or what
+  // went wrong.
+  std::string Next(TipRecord& record);
+  // Puts the reading at record `index` (from 0).
+  void Seek(std::size_t index);
 
  private:
   int fd_ = -1;
+  std::optional<BufferedReader> reader_;
   std::size_t records_ = 0;
   std::size_t trailing_ = 0;
 };

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "buffered_reader.h"
 
 namespace tipview {
 
@@ -20,28 +21,21 @@ class SourceLines {
     std::size_t number = 0;  // from 1
   };
 
-  explicit SourceLines(int fd) : fd_(fd) {}
-  explicit SourceLines(std::string_view text) : memory_(text), from_memory_(true) {}
+  // A read cut short by a signal that asks tiplib to stop ends the text.
+  explicit SourceLines(int fd);
+  explicit SourceLines(std::string_view text) : reader_(text) {}
 
   // The next line; false at the end of the text or on a failed read (see Error()).
   bool Next(Line& line);
   // 0, or the errno of a failed read.
-  int Error() const { return error_; }
+  int Error() const { return reader_.Error(); }
   // A NUL byte has been read: the text is no text.
   bool SawNul() const { return saw_nul_; }
 
  private:
-  bool Fill();
-
-  int fd_ = -1;
-  std::string_view memory_;
-  bool from_memory_ = false;
-  std::vector<char> buffer_;
-  std::size_t position_ = 0, length_ = 0;
-  bool ended_ = false;
+  BufferedReader reader_;
   bool at_start_ = true;
   std::size_t number_ = 0;
-  int error_ = 0;
   bool saw_nul_ = false;
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "commands.h"
 #include "cp437.h"
@@ -500,6 +501,42 @@ TEST(TiplibLibraries, OneRuleForExitsTextFilesAndStandardInput) {
   ASSERT_TRUE(std::freopen("lib.ran", "rb", stdin));
   EXPECT_EQ(Tiplib({"list", "-"}).out, "1\tone\n2\ttwo\n");
   ASSERT_TRUE(std::freopen("/dev/null", "rb", stdin));
+}
+
+// A library far longer than one read: every record comes, in order, from a file and from a
+// pipe alike, and show reaches a record past the first pieces.
+TEST(TiplibLibraries, ALongLibraryIsReadWholeAndInOrder) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  std::string listed, extracted;
+  for (int i = 1; i <= 333; ++i) {
+    lines.push_back("tip " + std::to_string(i));
+    listed += std::to_string(i) + "\ttip " + std::to_string(i) + "\n";
+    extracted += (i > 1 ? "%\n" : "") + lines.back() + "\n";
+  }
+  const std::string library = testing::Library(lines);
+  WriteFile("long.ran", library);
+  EXPECT_EQ(Tiplib({"list", "long.ran"}).out, listed);
+  EXPECT_EQ(Tiplib({"extract", "long.ran"}).out, extracted);
+  EXPECT_EQ(Tiplib({"check", "long.ran"}).out, "long.ran: 333 records\n");
+  for (int n : {1, 101, 102, 203, 333})
+    EXPECT_EQ(Tiplib({"show", "long.ran", std::to_string(n)}).out,
+              "tip " + std::to_string(n) + "\n");
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  std::thread writer([&] {
+    EXPECT_EQ(write(pipe_ends[1], library.data(), library.size()),
+              static_cast<ssize_t>(library.size()));
+    close(pipe_ends[1]);
+  });
+  const int kept_stdin = dup(STDIN_FILENO);
+  dup2(pipe_ends[0], STDIN_FILENO);
+  close(pipe_ends[0]);
+  const Output from_pipe = Tiplib({"list", "-"});
+  writer.join();
+  dup2(kept_stdin, STDIN_FILENO);
+  close(kept_stdin);
+  EXPECT_EQ(from_pipe.out, listed) << from_pipe.err;
 }
 
 // init makes the directory the login recipe names, and takes TIPVIEW_DIR as the viewer does.
