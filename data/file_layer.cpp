@@ -95,7 +95,9 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     }
     left.insert(left.end(), parts.rbegin(), parts.rend());
   };
-  resolved = path.empty() || path.front() != '/' ? "" : "/";
+  // Short texts assigned as strings of their own: GCC 12 at -O3 warns of overlap for a
+  // literal assigned to a string (its bug 105329).
+  resolved = std::string(path.empty() || path.front() != '/' ? "" : "/");
   push_components(path);
   int hops = 0;
   bool missing = false;  // past a name that does not exist, nothing more is a link
@@ -120,10 +122,10 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     const ssize_t length = readlink(next.c_str(), target.data(), target.size());
     if (length < 0) return ErrorNumberFor(errno);
     target.resize(static_cast<std::size_t>(length));
-    if (target.front() == '/') resolved = "/";
+    if (target.front() == '/') resolved = std::string("/");
     push_components(target);
   }
-  if (resolved.empty()) resolved = ".";
+  if (resolved.empty()) resolved = std::string(".");
   return 0;
 }
 

@@ -82,7 +82,8 @@ class LibraryOutput {
  public:
   explicit LibraryOutput(std::string path) : path_(std::move(path)) {
     // Standard output by its name is standard output, never a file to put in its place.
-    if (path_ == "/dev/stdout" || path_ == "/dev/fd/1" || path_ == "/proc/self/fd/1") path_ = "-";
+    if (path_ == "/dev/stdout" || path_ == "/dev/fd/1" || path_ == "/proc/self/fd/1")
+      path_ = std::string("-");  // not a bare literal, which GCC 12 at -O3 warns of
   }
   ~LibraryOutput() {
     if (scratch_) std::fclose(scratch_);
