@@ -114,8 +114,9 @@ int main(int argc, char** argv) {
     }
     esc_exit.values.push_back(Milliseconds(Clock::now() - sent));
     memory.values.push_back(static_cast<double>(usage.ru_maxrss) / 1024.0);
-    const double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    const double cpu_ms =
+        static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     cpu.values.push_back(cpu_ms / kPagesPerRun);
     session.Forget();
   }

@@ -163,10 +163,23 @@ void AppendUtf8(std::string& out, char32_t code_point) {
     out += static_cast<char>(0x80 | ((code_point >> shift) & 0x3F));
 }
 
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes) {
+  // Printable ASCII is the same in both, so runs of it are copied whole.
+  auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t run = at;
+    while (run < bytes.size() && printable(bytes[run])) ++run;
+    out.append(bytes.substr(at, run - at));
+    if (run == bytes.size()) break;
+    AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(bytes[run])));
+    at = run + 1;
+  }
+}
+
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char c : bytes) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  AppendCp437AsUtf8(out, bytes);
   return out;
 }
 

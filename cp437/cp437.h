@@ -48,7 +48,10 @@ int Utf8Length(std::uint8_t lead);
 // Decodes the UTF-8 character at `at`, advancing past it; nothing for an invalid or cut-off
 // sequence (over-long forms, surrogates and values past U+10FFFF included).
 std::optional<char32_t> NextCodePoint(std::string_view text, std::size_t& at);
+// Code page 437 text as UTF-8: each byte the character the PC's screen shows for it.
 std::string Cp437ToUtf8(std::string_view bytes);
+// The same, appended to `out`.
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes);
 std::string Cp437ToPlainAscii(std::string_view bytes);
 
 }  // namespace tipview

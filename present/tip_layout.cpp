@@ -88,6 +88,18 @@ std::size_t PageLinesUsed(const PageLines& page_lines) {
   return used;
 }
 
+// Every page line but the last is ended only when the next word (at most 25 characters) does
+// not fit its 40 columns, so it holds at least 16 characters: word bytes and one space after
+// each word. A tip line of B bytes gives at most B + 2 of them (one word more than its
+// spaces, and an empty word where it has no space), so a tip giving fewer than 16 for each of
+// the 15 whole lines cannot reach a sixteenth.
+bool SurelyFitsWholeLines(const TipLines& tip_lines) {
+  constexpr std::size_t kLeastEndedLine = kPageWidth - kWordCapacity + 1;
+  std::size_t characters = 0;
+  for (const TipLine& line : tip_lines) characters += line.size() + 2;
+  return characters < kLeastEndedLine * kWholeLinesShown;
+}
+
 void LayoutTip(const TipLines& tip_lines, PageLines& page_lines) {
   for (auto& page_line : page_lines) page_line.Clear();
   Words words(tip_lines);

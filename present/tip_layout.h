@@ -16,6 +16,10 @@ void LayoutTip(const TipLines& tip_lines, PageLines& page_lines);
 // How many page lines a layout fills: up to the last one that is not empty.
 std::size_t PageLinesUsed(const PageLines& page_lines);
 
+// Whether a tip surely fits the page's 15 whole lines, told from its length alone: a quick
+// answer that spares most tips their layout. False says only that the layout must tell.
+bool SurelyFitsWholeLines(const TipLines& tip_lines);
+
 // Widens a line of at most 40 characters to exactly 40 by doubling its runs of spaces, pass
 // after pass from the left. Trailing spaces go first. A line left with no space cannot be
 // widened and stays as it is.

@@ -85,7 +85,8 @@ LifecycleControls LifecycleControlsOfTerminal() {
   // The cursor is never hidden and the keypad never switched, so neither is put back.
   controls.hand_back = controls.attributes_off + terminfo::Plain("rmcup");
   controls.bell = terminfo::Plain("bel");
-  if (controls.bell.empty()) controls.bell = "\a";
+  if (controls.bell.empty())
+    controls.bell = std::string("\a");  // GCC 12 -O3 misfires on a bare literal
   return controls;
 }
 

@@ -75,54 +75,53 @@ std::string MakeDirectory(const std::string& directory, std::ostream& err) {
   return {};
 }
 
-PageLines Layout(const TipRecord& record) {
-  TipLines lines;
-  DecodeTipRecord(record, lines);
+PageLines Layout(const TipLines& lines) {
   PageLines page;
   LayoutTip(lines, page);
   return page;
 }
 
-// What check finds in one record: each finding a line of its own on `out`. Returns the
-// number of findings.
+// What check finds in one record: each finding a line of its own on `out`, its place written
+// only when there is something to say. Returns the number of findings.
 int CheckRecord(const std::string& path, std::size_t index, const TipRecord& record,
                 std::ostream& out) {
   int findings = 0;
-  const std::string where = path + ": record " + std::to_string(index + 1);
+  auto record_place = [&]() -> std::ostream& {
+    ++findings;
+    return out << path << ": record " << index + 1;
+  };
   bool empty = true;
   for (std::size_t line = 0; line < kTipLineCount; ++line) {
     const std::uint8_t* stored = record.data() + line * kStoredLineBytes;
-    const std::string at = where + " line " + std::to_string(line + 1) + ": ";
-    if (stored[0] > kTipLineCapacity) {
-      out << at << "length byte " << int{stored[0]} << " over 80\n";
-      ++findings;
-    }
-    const std::string_view text(reinterpret_cast<const char*>(stored + 1),
-                                std::min<std::size_t>(stored[0], kTipLineCapacity));
-    if (!text.empty()) empty = false;
-    if (text == "%") {
-      out << at << "a line holding only %, which extract cannot give back\n";
-      ++findings;
-    }
-    if (text.find('\0') != std::string_view::npos) {
-      out << at << "a NUL byte, which extract cannot give back\n";
-      ++findings;
-    }
-    for (const char control : {'\a', '\b', '\n', '\r'}) {
-      if (text.find(control) == std::string_view::npos) continue;
-      out << at << "byte " << int{control} << ", which the viewer acts on as a screen control\n";
-      ++findings;
-    }
+    auto place = [&]() -> std::ostream& { return record_place() << " line " << line + 1 << ": "; };
+    if (stored[0] > kTipLineCapacity) place() << "length byte " << int{stored[0]} << " over 80\n";
+    const std::size_t length = std::min<std::size_t>(stored[0], kTipLineCapacity);
+    if (length > 0) empty = false;
+    if (length == 1 && stored[1] == '%')
+      place() << "a line holding only %, which extract cannot give back\n";
+    // The bytes that the viewer or extract cannot take as text are all below the space: the
+    // line's least byte tells at once whether it holds any.
+    std::uint8_t least = 0xFF;
+    for (std::size_t i = 1; i <= length; ++i) least = std::min(least, stored[i]);
+    if (least >= ' ') continue;
+    std::array<bool, ' '> low_bytes{};
+    for (std::size_t i = 1; i <= length; ++i)
+      if (stored[i] < low_bytes.size()) low_bytes[stored[i]] = true;
+    if (low_bytes[0]) place() << "a NUL byte, which extract cannot give back\n";
+    for (std::uint8_t byte = 1; byte < low_bytes.size(); ++byte)
+      if (low_bytes[byte] && IsScreenControl(byte))
+        place() << "byte " << int{byte} << ", which the viewer acts on as a screen control\n";
   }
   if (empty) {
-    out << where << " is empty\n";
-    return findings + 1;
+    record_place() << " is empty\n";
+    return findings;
   }
-  if (const std::size_t used = PageLinesUsed(Layout(record)); used > kWholeLinesShown) {
-    out << where << ": fills " << Counted(used, "page line", "page lines")
-        << "; the viewer shows 15 whole\n";
-    ++findings;
-  }
+  TipLines lines;
+  DecodeTipRecord(record, lines);
+  if (SurelyFitsWholeLines(lines)) return findings;
+  if (const std::size_t used = PageLinesUsed(Layout(lines)); used > kWholeLinesShown)
+    record_place() << ": fills " << Counted(used, "page line", "page lines")
+                   << "; the viewer shows 15 whole\n";
   return findings;
 }
 
@@ -137,10 +136,15 @@ int List(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   LibraryReader library;
   if (const int status = OpenLibrary(arguments, 1, "tiplib list LIB", library, err)) return status;
   TipRecord record;
+  TipLines lines;
+  std::string text;
   for (std::size_t i = 0; i < library.records() && out; ++i) {
     if (!ReadRecord(library, arguments[0], i, record, err)) return tiplib_exit::kBadInput;
-    const SourceTip tip = RecordLines(record);
-    out << (i + 1) << "\t" << (tip.empty() ? "" : Cp437ToUtf8(tip.front())) << "\n";
+    text = std::to_string(i + 1);
+    text += '\t';
+    if (RecordLines(record, lines) > 0) AppendCp437AsUtf8(text, lines[0].View());
+    text += '\n';
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
   }
   return tiplib_exit::kDone;
 }
@@ -168,13 +172,15 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   TipRecord record;
   library.Seek(number - 1);
   if (!ReadRecord(library, positional[0], number - 1, record, err)) return tiplib_exit::kBadInput;
+  TipLines lines;
+  const std::size_t tip_lines = RecordLines(record, lines);
   if (!given.count("--page")) {
-    for (const std::string& line : RecordLines(record)) out << Cp437ToUtf8(line) << "\n";
+    for (std::size_t k = 0; k < tip_lines; ++k) out << Cp437ToUtf8(lines[k].View()) << "\n";
     return tiplib_exit::kDone;
   }
   // As the page shows it: the first 15 lines whole, of the sixteenth what the version line
   // leaves, nothing after.
-  const PageLines page = Layout(record);
+  const PageLines page = Layout(lines);
   const std::size_t used = PageLinesUsed(page);
   for (std::size_t k = 0; k < used && k < kBodyLinesShown; ++k) {
     std::string_view line = page[k];
@@ -224,15 +230,22 @@ int Extract(const std::vector<std::string>& arguments, std::ostream& out, std::o
   if (const int status = OpenLibrary(arguments, 1, "tiplib extract LIB", library, err))
     return status;
   TipRecord record;
+  TipLines lines;
+  std::string text;
   bool last_empty = false;
   for (std::size_t i = 0; i < library.records() && out; ++i) {
     if (!ReadRecord(library, arguments[0], i, record, err)) return tiplib_exit::kBadInput;
-    const SourceTip tip = RecordLines(record);
+    const std::size_t used = RecordLines(record, lines);
+    text.clear();
     // An empty part before the first separator or after the last is no tip, so an empty
     // first or last tip needs a separator of its own.
-    if (i > 0 || tip.empty()) out << "%\n";
-    for (const std::string& line : tip) out << Cp437ToUtf8(line) << "\n";
-    last_empty = tip.empty();
+    if (i > 0 || used == 0) text += "%\n";
+    for (std::size_t k = 0; k < used; ++k) {
+      AppendCp437AsUtf8(text, lines[k].View());
+      text += '\n';
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    last_empty = used == 0;
   }
   if (last_empty) out << "%\n";
   return tiplib_exit::kDone;

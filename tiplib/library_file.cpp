@@ -30,13 +30,11 @@ std::string EncodeTipRecord(const SourceTip& tip) {
   return record;
 }
 
-SourceTip RecordLines(const TipRecord& record) {
-  TipLines lines;
+std::size_t RecordLines(const TipRecord& record, TipLines& lines) {
   DecodeTipRecord(record, lines);
-  SourceTip tip;
-  for (const TipLine& line : lines) tip.emplace_back(line.View());
-  while (!tip.empty() && tip.back().empty()) tip.pop_back();
-  return tip;
+  std::size_t used = lines.size();
+  while (used > 0 && lines[used - 1].empty()) --used;
+  return used;
 }
 
 LibraryReader::~LibraryReader() {

@@ -18,8 +18,8 @@ std::string EncodeTipRecord(const SourceTip& tip);
 // The same, appended to `out`.
 void AppendTipRecord(const SourceTip& tip, std::string& out);
 
-// A record's lines, trailing empty lines left out.
-SourceTip RecordLines(const TipRecord& record);
+// A record's lines into `lines`: how many there are, trailing empty lines left out.
+std::size_t RecordLines(const TipRecord& record, TipLines& lines);
 
 // A tip library open for reading, record after record through one buffer: nothing of it is
 // held but a piece of the file.

@@ -71,22 +71,11 @@ std::vector<std::string> Rewrap(const std::vector<std::string>& lines) {
   return out;
 }
 
-// Whether a tip surely fits the 15 whole lines of a page without laying it out. Every page
-// line but the last is ended only when the next word (at most 25 characters) does not fit
-// its 40 columns, so it holds more than 15 characters: word bytes and one space after each
-// word. A tip of B bytes in L lines has at most B + 2L such characters (each line gives at
-// most one word more than its spaces, and one more without a space), so under 240 of them
-// it cannot reach a sixteenth line.
-bool SurelyFits(const SourceTip& tip) {
-  std::size_t characters = 2 * tip.size();
-  for (const std::string& line : tip) characters += line.size();
-  return characters < 16 * kWholeLinesShown;
-}
-
-// The page lines a tip's layout fills.
+// The page lines a tip's layout fills, or 0 where it surely fits the 15 whole lines.
 std::size_t LaidOutLines(const SourceTip& tip) {
   TipLines lines;
   for (std::size_t i = 0; i < tip.size() && i < kTipLineCount; ++i) lines[i].Assign(tip[i]);
+  if (SurelyFitsWholeLines(lines)) return 0;
   PageLines page;
   LayoutTip(lines, page);
   return PageLinesUsed(page);
@@ -156,9 +145,8 @@ ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions&
     error({where(kTipLineCount), 0,
            "tip of more than 8 lines (" + std::to_string(converted.size() + dropped_lines) + ")"});
   }
-  if (!tip.too_big && !SurelyFits(converted)) {
-    const std::size_t used = LaidOutLines(converted);
-    if (used > kWholeLinesShown)
+  if (!tip.too_big) {
+    if (const std::size_t used = LaidOutLines(converted); used > kWholeLinesShown)
       error({tip.first_line, 0,
              "tip fills " + Counted(used, "page line", "page lines") +
                  "; the viewer shows 15 whole"});

@@ -209,6 +209,10 @@ TEST(TipLayout, PropertiesHoldForGeneratedTips) {
       }
     }
     EXPECT_EQ(WordsOf(page), WordsOf(tip)) << "round " << round;
+    // The quick answer never passes a tip that the layout takes past the whole lines.
+    if (SurelyFitsWholeLines(tip)) {
+      EXPECT_LE(page.size(), 15u) << "round " << round;
+    }
     // Laid out after another tip, the result is the same.
     PageLines first, again;
     LayoutTip(tip, first);
@@ -217,6 +221,22 @@ TEST(TipLayout, PropertiesHoldForGeneratedTips) {
     EXPECT_TRUE(first == again);
     previous = tip;
   }
+}
+
+// The quick answer spares the layout for a tip of a few short lines, and leaves it to the
+// layout wherever the page could be filled: lines of two-letter words fill it soonest.
+TEST(TipLayout, OnlyTipsTooShortToFillThePageSurelyFit) {
+  const TipLines short_tip = Tip({"Save·early,·save·often.", "", "··--·Anonymous"});
+  EXPECT_TRUE(SurelyFitsWholeLines(short_tip));
+  std::string two_letter_words;
+  while (two_letter_words.size() < 78) two_letter_words += "ab ";
+  for (std::size_t count = 1; count <= 8; ++count) {
+    const TipLines tip = Tip(std::vector<std::string>(count, two_letter_words + "zz"));
+    if (Layout(tip).size() > 15) {
+      EXPECT_FALSE(SurelyFitsWholeLines(tip)) << count << " lines";
+    }
+  }
+  EXPECT_GT(Layout(Tip(std::vector<std::string>(8, two_letter_words + "zz"))).size(), 15u);
 }
 
 }  // namespace
