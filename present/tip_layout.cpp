@@ -1,5 +1,7 @@
 #include "tip_layout.h"
 
+#include <algorithm>
+
 namespace tipview {
 
 namespace {
@@ -100,15 +102,16 @@ bool SurelyFitsWholeLines(const TipLines& tip_lines) {
   return characters < kLeastEndedLine * kWholeLinesShown;
 }
 
-void LayoutTip(const TipLines& tip_lines, PageLines& page_lines) {
-  for (auto& page_line : page_lines) page_line.Clear();
+namespace {
+
+// The one composition of a page: the tip's words filled greedily into lines of at most 40
+// characters. Each line is handed to `line_done` with its number and whether it is the last;
+// a line before the last still has the space after its last word.
+template <typename LineDone>
+void ComposeLines(const TipLines& tip_lines, LineDone line_done) {
   Words words(tip_lines);
   WorkLine line;
   std::size_t page_line = 0;
-  auto store = [&] {
-    // Lines past the last entry are dropped; the page shows only the first 16.
-    if (page_line < page_lines.size()) page_lines[page_line].Assign(line);
-  };
   std::string_view word;
   bool more = true;
   while (more) {
@@ -116,16 +119,36 @@ void LayoutTip(const TipLines& tip_lines, PageLines& page_lines) {
     more = words.Next(word);
     if (!more) word = {};
     if (line.size() + word.size() > kPageWidth) {
-      if (line.back() == ' ') line.PopBack();
-      JustifyLine(line);
-      store();
+      line_done(line, page_line++, false);
       line.Clear();
-      ++page_line;
     }
     line.Append(word);
     if (line.size() < kPageWidth) line.Append(" ");
   }
-  store();  // the last line keeps its trailing spaces
+  line_done(line, page_line, true);
+}
+
+}  // namespace
+
+void LayoutTip(const TipLines& tip_lines, PageLines& page_lines) {
+  for (auto& page_line : page_lines) page_line.Clear();
+  ComposeLines(tip_lines, [&](WorkLine& line, std::size_t page_line, bool last) {
+    if (!last) {
+      if (line.back() == ' ') line.PopBack();
+      JustifyLine(line);
+    }
+    // Lines past the last entry are dropped; the page shows only the first 16. The last
+    // line keeps its trailing spaces.
+    if (page_line < page_lines.size()) page_lines[page_line].Assign(line);
+  });
+}
+
+std::size_t PageLinesFilled(const TipLines& tip_lines) {
+  // The last line always holds something (at least the space after the end entry), so the
+  // layout fills every line it makes, up to the page's entries.
+  std::size_t lines = 0;
+  ComposeLines(tip_lines, [&](const WorkLine&, std::size_t, bool) { ++lines; });
+  return std::min(lines, kPageLineCount);
 }
 
 }  // namespace tipview

@@ -15,6 +15,8 @@ void LayoutTip(const TipLines& tip_lines, PageLines& page_lines);
 
 // How many page lines a layout fills: up to the last one that is not empty.
 std::size_t PageLinesUsed(const PageLines& page_lines);
+// The same for a tip's layout, told without making it.
+std::size_t PageLinesFilled(const TipLines& tip_lines);
 
 // Whether a tip surely fits the page's 15 whole lines, told from its length alone: a quick
 // answer that spares most tips their layout. False says only that the layout must tell.

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <utility>
 
+#include "byte_blocks.h"
 #include "cp437.h"
 #include "tip_types.h"
 
@@ -105,6 +106,60 @@ std::string WithoutOverstrike(std::string_view utf8, std::size_t& resolved) {
   return out;
 }
 
+// A run of printable ASCII from `at`: where it ends, whether a word in it (counting the
+// `carried` characters of a word that began before it) is longer than the page's 25, and
+// how long the word it ends in is.
+struct AsciiRun {
+  std::size_t end = 0;
+  bool long_word = false;
+  std::size_t last_word = 0;
+};
+
+// Looks at eight bytes at a time where it can: every byte of nearly every source passes
+// through here, and a byte-at-a-time loop is bound by its chain of word lengths.
+AsciiRun ScanAsciiRun(std::string_view text, std::size_t at, std::size_t carried) {
+  AsciiRun run;
+  run.long_word = carried > kWordCapacity;  // the word in hand may be long already
+  std::size_t length = carried;             // of the word in hand
+  std::size_t i = at;
+  if constexpr (kBlocksReadable) {
+    for (; i + 8 <= text.size(); i += 8) {
+      const std::uint64_t x = LoadBlock(text.data() + i);
+      // The high bit of each byte below the space or from 127 up; only the first one found
+      // is sure (a borrow or carry may mark bytes after it), which is all that is wanted:
+      // where the run ends.
+      const std::uint64_t outside =
+          (((x - kEachByte * 0x20) & ~x) | ((x + kEachByte) | x)) & kHighBits;
+      const std::size_t inside = outside != 0 ? FirstByte(outside) : 8;
+      std::uint64_t spaces = BytesEqual(x, ' ');
+      if (inside < 8) spaces &= (std::uint64_t{1} << (8 * inside)) - 1;
+      if (spaces == 0) {
+        length += inside;
+      } else {
+        // Words between two spaces of the block are shorter than eight: only the word that
+        // ends at the first space can be long.
+        if (length + FirstByte(spaces) > kWordCapacity) run.long_word = true;
+        length = inside - 1 - LastByte(spaces);
+      }
+      if (length > kWordCapacity) run.long_word = true;
+      if (inside < 8) {
+        run.end = i + inside;
+        run.last_word = length;
+        return run;
+      }
+    }
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x7F) break;
+    length = c == ' ' ? 0 : length + 1;
+    if (length > kWordCapacity) run.long_word = true;
+  }
+  run.end = i;
+  run.last_word = length;
+  return run;
+}
+
 }  // namespace
 
 std::optional<std::string> BaseForm(char32_t code_point) {
@@ -143,6 +198,15 @@ std::optional<std::string_view> NearestForm(char32_t code_point) {
 
 Cp437Line ToCp437(std::string_view source, const ConvertOptions& options) {
   Cp437Line line;
+  ToCp437(source, options, line);
+  return line;
+}
+
+void ToCp437(std::string_view source, const ConvertOptions& options, Cp437Line& line) {
+  std::string room = std::move(line.bytes);
+  line = Cp437Line{};
+  line.bytes = std::move(room);
+  line.bytes.clear();
   std::string struck;
   if (source.find('\b') != std::string_view::npos)
     struck = WithoutOverstrike(source, line.replaced);
@@ -175,26 +239,38 @@ Cp437Line ToCp437(std::string_view source, const ConvertOptions& options) {
   std::size_t at = 0;
   while (at < utf8.size()) {
     ++column;
-    // Printable ASCII, nearly all of any source, goes across in runs; the words in a run
-    // are followed as it is scanned.
-    std::size_t run = at, copied = at;
-    for (; run < utf8.size(); ++run) {
-      const auto c = static_cast<unsigned char>(utf8[run]);
-      if (c < 0x20 || c >= 0x7F) break;
-      if (c == ' ') {
-        if (word_length > kWordCapacity) {  // the long word's bytes must be out first
-          out.append(utf8.substr(copied, run - copied));
-          copied = run;
-        }
-        end_word();
-      } else if (word_length++ == 0) {
-        word_start = out.size() + (run - copied);
-        word_column = column + (run - at);
+    // Printable ASCII, nearly all of any source, goes across in runs. Only a run with a word
+    // past 25 characters is followed word by word.
+    const AsciiRun scan = ScanAsciiRun(utf8, at, word_length);
+    const std::size_t size = scan.end - at, length = scan.last_word;
+    if (size > 0 && !scan.long_word) {
+      // The word the run ends in, if it began there, is the one still to be followed.
+      if (length > 0 && (word_length == 0 || length < word_length + size)) {
+        word_start = out.size() + size - length;
+        word_column = column + size - length;
       }
+      word_length = length;
+      out.append(utf8.substr(at, size));
+      column += size - 1;
+      at = scan.end;
+      continue;
     }
-    if (run > at) {
+    if (size > 0) {
+      std::size_t copied = at, run = at;
+      for (; run < scan.end; ++run) {
+        if (utf8[run] == ' ') {
+          if (word_length > kWordCapacity) {  // the long word's bytes must be out first
+            out.append(utf8.substr(copied, run - copied));
+            copied = run;
+          }
+          end_word();
+        } else if (word_length++ == 0) {
+          word_start = out.size() + (run - copied);
+          word_column = column + (run - at);
+        }
+      }
       out.append(utf8.substr(copied, run - copied));
-      column += run - at - 1;
+      column += size - 1;
       at = run;
       continue;
     }
@@ -237,7 +313,6 @@ Cp437Line ToCp437(std::string_view source, const ConvertOptions& options) {
     }
   }
   end_word();
-  return line;
 }
 
 }  // namespace tipview

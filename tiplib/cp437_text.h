@@ -53,5 +53,7 @@ struct ConvertOptions {
 // their nearest or base form. The bytes the viewer acts on as screen controls (7, 8, 10,
 // 13) are never produced: their glyphs are problems.
 Cp437Line ToCp437(std::string_view utf8, const ConvertOptions& options = {});
+// The same into `line`, whose room is kept.
+void ToCp437(std::string_view utf8, const ConvertOptions& options, Cp437Line& line);
 
 }  // namespace tipview

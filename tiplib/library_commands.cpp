@@ -119,7 +119,7 @@ int CheckRecord(const std::string& path, std::size_t index, const TipRecord& rec
   TipLines lines;
   DecodeTipRecord(record, lines);
   if (SurelyFitsWholeLines(lines)) return findings;
-  if (const std::size_t used = PageLinesUsed(Layout(lines)); used > kWholeLinesShown)
+  if (const std::size_t used = PageLinesFilled(lines); used > kWholeLinesShown)
     record_place() << ": fills " << Counted(used, "page line", "page lines")
                    << "; the viewer shows 15 whole\n";
   return findings;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "byte_blocks.h"
 #include "cp437.h"
 #include "cp437_text.h"
 #include "tip_layout.h"
@@ -20,72 +21,107 @@ bool Blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// Calls `each` with every word of a line (runs of bytes other than the space) and where
-// it starts.
-template <typename Each>
-void ForEachWord(std::string_view line, Each each) {
-  const char* const begin = line.data();
-  const char* const end = begin + line.size();
-  for (const char* at = begin; at < end;) {
-    if (*at == ' ') {
-      ++at;
-      continue;
-    }
-    const char* word_end = at;
-    while (word_end < end && *word_end != ' ') ++word_end;
-    each(std::string_view(at, static_cast<std::size_t>(word_end - at)),
-         static_cast<std::size_t>(at - begin));
-    at = word_end;
+// Whether two spaces follow each other anywhere in the line: eight pairs at a time, a block
+// beside the same block one byte on.
+bool HasDoubleSpace(std::string_view line) {
+  std::size_t i = 0;
+  if constexpr (kBlocksReadable) {
+    for (; i + 9 <= line.size(); i += 8)
+      if (BytesEqual(LoadBlock(line.data() + i), ' ') &
+          BytesEqual(LoadBlock(line.data() + i + 1), ' '))
+        return true;
   }
+  for (; i + 1 < line.size(); ++i)
+    if (line[i] == ' ' && line[i + 1] == ' ') return true;
+  return false;
 }
 
-// Re-flows each paragraph (lines between blank lines) to the width of a tip line. A line
-// that begins with blanks (an attribution, a list item) starts a line of its own.
-std::vector<std::string> Rewrap(const std::vector<std::string>& lines) {
-  std::vector<std::string> out;
-  char current[kTipLineCapacity];  // the line being filled
+// The words of a single-spaced `line` from `at` on, as many as fit `room` columns: their
+// length, or 0 where the first does not fit. A line of pasted prose is mostly copied so, a
+// few words at a time, without a look at each byte.
+std::size_t WordsThatFit(std::string_view line, std::size_t at, std::size_t room) {
+  std::string_view rest = line.substr(at, room + 1);
+  if (rest.size() > room) {
+    // Cut back to the last word that ends within the room.
+    const std::size_t space = rest.rfind(' ', room);
+    if (space == std::string_view::npos) return 0;
+    rest = rest.substr(0, space);
+  }
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  return rest.size();
+}
+
+}  // namespace
+
+void Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out) {
+  std::size_t used = 0;  // lines of `out` made, each keeping the room it had
+  auto add_line = [&](std::string_view text) {
+    if (used == out.size()) out.emplace_back();
+    out[used++].assign(text);
+  };
+  char filling[kTipLineCapacity];  // the line being filled
   std::size_t filled = 0;
-  auto flush = [&] {
-    if (filled > 0) out.emplace_back(current, filled);
+  auto end_line = [&] {
+    if (filled > 0) add_line(std::string_view(filling, filled));
     filled = 0;
   };
-  for (const std::string& line : lines) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view line = lines[i];
     if (Blank(line)) {
-      flush();
-      if (!out.empty() && !out.back().empty()) out.emplace_back();
+      end_line();
+      if (used > 0 && !out[used - 1].empty()) add_line({});
       continue;
     }
-    if (line.front() == ' ') flush();
-    ForEachWord(line, [&](std::string_view word, std::size_t) {
-      if (filled > 0 && filled + 1 + word.size() > kTipLineCapacity) flush();
-      if (word.size() > kTipLineCapacity) {
-        out.emplace_back(word);  // too long for any line: it fails as it stands
-        return;
+    if (line.front() == ' ') end_line();
+    // A line with runs of spaces, which the re-flow makes one, is taken a word at a time.
+    const bool single_spaced = !HasDoubleSpace(line);
+    for (std::size_t at = 0; at < line.size();) {
+      if (line[at] == ' ') {
+        ++at;
+        continue;
       }
-      if (filled > 0) current[filled++] = ' ';
-      word.copy(current + filled, word.size());
-      filled += word.size();
-    });
+      const std::size_t room = filled == 0                     ? kTipLineCapacity
+                               : filled + 1 < kTipLineCapacity ? kTipLineCapacity - filled - 1
+                                                               : 0;
+      std::size_t length = room > 0 && single_spaced ? WordsThatFit(line, at, room) : 0;
+      if (length == 0) {
+        // One word: it starts a line of its own where it does not fit the current one.
+        length = std::min(line.find(' ', at), line.size()) - at;
+        if (filled > 0 && filled + 1 + length > kTipLineCapacity) end_line();
+        if (length > kTipLineCapacity) {
+          add_line(line.substr(at, length));  // too long for any line: it fails as it stands
+          at += length;
+          continue;
+        }
+      }
+      if (filled > 0) filling[filled++] = ' ';
+      line.copy(filling + filled, length, at);
+      filled += length;
+      at += length;
+    }
   }
-  flush();
-  return out;
+  end_line();
+  out.resize(used);
 }
+
+namespace {
 
 // The page lines a tip's layout fills, or 0 where it surely fits the 15 whole lines.
 std::size_t LaidOutLines(const SourceTip& tip) {
   TipLines lines;
   for (std::size_t i = 0; i < tip.size() && i < kTipLineCount; ++i) lines[i].Assign(tip[i]);
-  if (SurelyFitsWholeLines(lines)) return 0;
-  PageLines page;
-  LayoutTip(lines, page);
-  return PageLinesUsed(page);
+  return SurelyFitsWholeLines(lines) ? 0 : PageLinesFilled(lines);
 }
 
 }  // namespace
 
-ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions& options,
-                 std::size_t dropped_lines) {
-  ReadTip tip;
+void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
+  const std::vector<SourceLines::Line>& part = part_;
+  const ParseOptions& options = options_;
+  // Every tip starts afresh, its lines' room kept from the one before.
+  SourceTip kept_room = std::move(tip.lines);
+  tip = ReadTip{};
+  tip.lines = std::move(kept_room);
   tip.first_line = part.empty() ? 0 : part.front().number;
   auto error = [&tip](SourceError problem) {
     if (tip.errors.size() < ReadTip::kKeptProblems)
@@ -98,9 +134,13 @@ ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions&
   bool source_blank = true;
   for (const SourceLines::Line& line : part)
     if (line.text.find_first_not_of(" \t") != std::string::npos) source_blank = false;
-  std::vector<std::string> converted;
+  // Converted straight into the tip's lines, or into lines of the reader's own that the
+  // re-flow reads.
+  SourceTip& converted = options.wrap ? converted_ : tip.lines;
+  std::size_t count = 0;
+  Cp437Line& cp437 = cp437_;
   for (const SourceLines::Line& line : part) {
-    Cp437Line cp437 = ToCp437(line.text, ConvertOptions{.replace = options.replace});
+    ToCp437(line.text, ConvertOptions{.replace = options.replace}, cp437);
     tip.replaced += cp437.replaced;
     if (!cp437.valid_utf8) tip.invalid_utf8 = true;
     for (const LineProblem& problem : cp437.problems)
@@ -113,25 +153,31 @@ ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions&
     // Stored so, it would come back from extract as a separator.
     if (cp437.bytes == "%")
       error({line.number, 1, "a line that reads as % once its invisible characters are gone"});
-    converted.push_back(std::move(cp437.bytes));
+    // Swapped, not copied: the line's room goes back to the conversion for the next.
+    if (count == converted.size()) converted.emplace_back();
+    converted[count++].swap(cp437.bytes);
   }
-  if (options.wrap) converted = Rewrap(converted);
-  while (!converted.empty() && Blank(converted.back())) converted.pop_back();
+  if (options.wrap)
+    Rewrap(converted_, count, tip.lines);
+  else
+    tip.lines.resize(count);
+  SourceTip& lines = tip.lines;
+  while (!lines.empty() && Blank(lines.back())) lines.pop_back();
   tip.empty = source_blank;
   if (tip.empty) {
     tip.errors.clear();
     tip.warnings.clear();
     tip.more_errors = 0;
-    return tip;
+    return;
   }
-  if (converted.empty() && tip.errors.empty())
+  if (lines.empty() && tip.errors.empty())
     error({tip.first_line, 0, "nothing is left to show once its invisible characters are gone"});
   // Re-flowed lines no longer match the source's, so they are named by the tip's first.
   auto where = [&](std::size_t index) {
     return options.wrap || index >= part.size() ? tip.first_line : part[index].number;
   };
-  for (std::size_t i = 0; i < converted.size(); ++i) {
-    std::size_t length = converted[i].size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::size_t length = lines[i].size();
     // A line kept cut short says its real length: what was read past the cut counts too.
     if (!options.wrap && i < part.size() && part[i].length > part[i].text.size())
       length += part[i].length - part[i].text.size();
@@ -140,13 +186,13 @@ ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions&
     error({where(i), kTipLineCapacity + 1,
            "line longer than 80 characters (" + std::to_string(length) + ")"});
   }
-  if (converted.size() > kTipLineCount || dropped_lines > 0) {
+  if (lines.size() > kTipLineCount || dropped_lines > 0) {
     tip.too_big = true;
     error({where(kTipLineCount), 0,
-           "tip of more than 8 lines (" + std::to_string(converted.size() + dropped_lines) + ")"});
+           "tip of more than 8 lines (" + std::to_string(lines.size() + dropped_lines) + ")"});
   }
   if (!tip.too_big) {
-    if (const std::size_t used = LaidOutLines(converted); used > kWholeLinesShown)
+    if (const std::size_t used = LaidOutLines(lines); used > kWholeLinesShown)
       error({tip.first_line, 0,
              "tip fills " + Counted(used, "page line", "page lines") +
                  "; the viewer shows 15 whole"});
@@ -157,8 +203,6 @@ ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions&
   };
   std::stable_sort(tip.errors.begin(), tip.errors.end(), by_place);
   std::stable_sort(tip.warnings.begin(), tip.warnings.end(), by_place);
-  tip.lines = std::move(converted);
-  return tip;
 }
 
 bool TipReader::ReadPart(std::vector<SourceLines::Line>& part, bool& ended_by_separator,
@@ -206,7 +250,7 @@ bool TipReader::Next(ReadTip& tip) {
       if (!line.text.empty()) blank = false;
     // Cookie files often open with a separator and close with one: no tip there.
     if (blank && (first || !separated)) continue;
-    tip = CheckTip(part, options_, dropped);
+    CheckTip(dropped, tip);
     // Invalid in the first tip already, the file is no text at all (a binary, another
     // encoding), and one line says so.
     if (first && tip.invalid_utf8) {

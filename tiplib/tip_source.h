@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cp437_text.h"
 #include "source_lines.h"
 
 namespace tipview {
@@ -61,9 +62,16 @@ class TipReader {
   bool ReadPart(std::vector<SourceLines::Line>& part, bool& ended_by_separator,
                 std::size_t& dropped);
 
+  // Checks the tip in hand, of part_ and `dropped_lines` more after it.
+  void CheckTip(std::size_t dropped_lines, ReadTip& tip);
+
   SourceLines& lines_;
   ParseOptions options_;
   std::vector<SourceLines::Line> part_;  // the lines of the tip in hand
+  // Kept from tip to tip, so that their room is made once: a line in conversion, and the
+  // converted lines a re-flow reads.
+  Cp437Line cp437_;
+  SourceTip converted_;
   bool started_ = false;
   bool ended_ = false;
   bool not_text_ = false;
@@ -71,9 +79,11 @@ class TipReader {
   std::size_t not_text_line_ = 0;
 };
 
-// Checks one tip made of these source lines and `dropped_lines` more after them.
-ReadTip CheckTip(const std::vector<SourceLines::Line>& part, const ParseOptions& options,
-                 std::size_t dropped_lines = 0);
+// Re-flows each paragraph (lines between blank lines) of the first `count` lines to the width
+// of a tip line, into `out`: words greedily filled, one space between them. A line that
+// begins with blanks (an attribution, a list item) starts a line of its own; a word longer
+// than a line stands alone on one.
+void Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out);
 
 // Every tip of a source in memory and every error, in line order.
 struct ParseResult {

@@ -209,6 +209,10 @@ TEST(TipLayout, PropertiesHoldForGeneratedTips) {
       }
     }
     EXPECT_EQ(WordsOf(page), WordsOf(tip)) << "round " << round;
+    // The count told without a layout is the layout's own.
+    PageLines laid_out;
+    LayoutTip(tip, laid_out);
+    EXPECT_EQ(PageLinesFilled(tip), PageLinesUsed(laid_out)) << "round " << round;
     // The quick answer never passes a tip that the layout takes past the whole lines.
     if (SurelyFitsWholeLines(tip)) {
       EXPECT_LE(page.size(), 15u) << "round " << round;

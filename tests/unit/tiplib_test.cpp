@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -599,6 +601,48 @@ namespace {
 // Letters code page 437 lacks take their base letter, compatibility forms their plain
 // form; the hand table's forms stand where it has one; what has no form at all is an error,
 // or ? with --replace.
+// The words longer than the page's 25 characters, found on generated lines of every length
+// and alignment (letters, é and typographic apostrophes, one column each), are exactly the
+// runs of more than 25 non-spaces in what the line becomes, at their columns.
+TEST(TiplibForms, EveryLongWordIsFoundAtItsColumn) {
+  std::mt19937 random(1221);
+  for (int round = 0; round < 3000; ++round) {
+    std::string line;
+    const int words = std::uniform_int_distribution<int>(0, 12)(random);
+    for (int w = 0; w < words; ++w) {
+      if (w > 0 || random() % 4 == 0) line += std::string(1 + random() % 2, ' ');
+      const int length = std::uniform_int_distribution<int>(1, 34)(random);
+      for (int c = 0; c < length; ++c) {
+        const auto pick = random() % 30;
+        line += pick == 0   ? "\xC3\xA9"
+                : pick == 1 ? "\xE2\x80\x99"
+                            : std::string(1, static_cast<char>('a' + c % 26));
+      }
+    }
+    const Cp437Line converted = ToCp437(line);
+    std::vector<std::pair<std::size_t, std::string>> expected, found;
+    const std::string& bytes = converted.bytes;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t end = std::min(bytes.find(' ', at), bytes.size());
+      if (end - at > 25) expected.emplace_back(at + 1, bytes.substr(at, end - at));
+      at = end + 1;
+    }
+    for (const Cp437Line::LongWord& word : converted.long_words)
+      found.emplace_back(word.column, word.bytes);
+    ASSERT_EQ(found, expected) << "round " << round << ": " << line;
+  }
+  // A control character or DEL anywhere in a long ASCII line is seen, whatever its place.
+  for (const char control : {'\x01', '\x1F', '\x7F'})
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text(20, 'x');
+      text[at] = control;
+      const Cp437Line converted = ToCp437(text);
+      ASSERT_EQ(converted.problems.size(), 1u) << int{control} << " at " << at;
+      EXPECT_EQ(converted.problems[0].column, at + 1);
+      EXPECT_EQ(converted.bytes, std::string(19, 'x'));
+    }
+}
+
 TEST(TiplibForms, EveryLetterGetsItsBaseFormAndNothingIsLostWithoutAWord) {
   const std::pair<const char*, const char*> forms[] = {
       {"\xC3\xB8", "o"},         // ø: no decomposition in Unicode's data
@@ -658,6 +702,84 @@ TEST(TiplibForms, EveryLetterGetsItsBaseFormAndNothingIsLostWithoutAWord) {
   WriteFile("order.txt", std::string(82, 'a') + " \xF0\x9F\x98\x80\n");
   const Output order = Tiplib({"build", "order.txt"});
   EXPECT_LT(order.err.find("order.txt:1:81:"), order.err.find("order.txt:1:84:")) << order.err;
+}
+
+std::vector<std::string> WordsOfLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> words;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+  }
+  return words;
+}
+
+bool IsBlank(const std::string& line) {
+  return line.find_first_not_of(' ') == std::string::npos;
+}
+
+// The re-flow on generated paragraphs: every word kept in order, lines filled greedily to 80
+// with one space between words, one empty line for each paragraph break, and a word too
+// long for any line alone on its own.
+TEST(TiplibWrap, EveryWordIsKeptAndLinesAreFilledGreedily) {
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<std::string> source;
+    const int count = std::uniform_int_distribution<int>(1, 12)(random);
+    for (int i = 0; i < count; ++i) {
+      if (i > 0 && random() % 6 == 0) {
+        source.emplace_back(random() % 2 ? "" : "   ");
+        continue;
+      }
+      std::string line;
+      const int words = std::uniform_int_distribution<int>(1, 30)(random);
+      for (int w = 0; w < words; ++w) {
+        if (w > 0) line += std::string(random() % 8 == 0 ? 2 : 1, ' ');
+        const int length = random() % 40 == 0 ? 81 + static_cast<int>(random() % 10)
+                                              : 1 + static_cast<int>(random() % 12);
+        line += std::string(static_cast<std::size_t>(length), static_cast<char>('a' + w % 26));
+      }
+      if (random() % 5 == 0) line += ' ';  // pasted lines often end in a space
+      source.push_back(line);
+    }
+    // A paragraph break: blank lines with words before and after them.
+    std::size_t breaks = 0;
+    for (std::size_t i = 1; i < source.size(); ++i)
+      if (IsBlank(source[i]) && !IsBlank(source[i - 1]) &&
+          std::any_of(source.begin() + static_cast<std::ptrdiff_t>(i), source.end(),
+                      [](const std::string& line) { return !IsBlank(line); }))
+        ++breaks;
+    SourceTip out;
+    Rewrap(source, source.size(), out);
+    while (!out.empty() && out.back().empty()) out.pop_back();
+    ASSERT_EQ(WordsOfLines(out), WordsOfLines(source)) << "round " << round;
+    std::size_t empty_lines = 0;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      const std::string& line = out[k];
+      if (line.empty()) {
+        ++empty_lines;
+        continue;
+      }
+      EXPECT_EQ(line.find("  "), std::string::npos) << line;
+      EXPECT_NE(line.front(), ' ');
+      EXPECT_NE(line.back(), ' ');
+      if (line.size() > 80) {
+        EXPECT_EQ(line.find(' '), std::string::npos) << "round " << round;
+      }
+      // Greedy: the next line's first word would not have fitted on this one.
+      if (k + 1 < out.size() && !out[k + 1].empty()) {
+        const std::size_t first = std::min(out[k + 1].find(' '), out[k + 1].size());
+        EXPECT_GT(line.size() + 1 + first, 80u) << "round " << round << " line " << k;
+      }
+    }
+    EXPECT_EQ(empty_lines, breaks) << "round " << round;
+  }
+  // A line that begins with blanks starts a line of its own; blank lines between paragraphs
+  // are kept as one.
+  SourceTip out;
+  const std::vector<std::string> quote = {"A quote that", "ends here.", "    -- Its Author", "", "",
+                                          "Next."};
+  Rewrap(quote, quote.size(), out);
+  EXPECT_EQ(out, (SourceTip{"A quote that ends here.", "-- Its Author", "", "Next."}));
 }
 
 }  // namespace
