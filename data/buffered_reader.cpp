@@ -27,6 +27,7 @@ bool BufferedReader::Fill() {
     ended_ = true;
     window_ = memory_.substr(std::min(memory_start_, memory_.size()));
     position_ = 0;
+    ++fills_;
     return !window_.empty();
   }
   position_ = 0;
@@ -48,6 +49,7 @@ bool BufferedReader::Fill() {
   }
   window_ = std::string_view(buffer_.data(), static_cast<std::size_t>(n));
   left_ -= window_.size();
+  ++fills_;
   return true;
 }
 

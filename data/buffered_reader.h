@@ -38,6 +38,9 @@ class BufferedReader {
   // reader without a limit).
   void Restart(std::uint64_t offset);
 
+  // How many times the window has been filled: a reader that looks at each new window whole
+  // tells them apart by it.
+  std::size_t Fills() const { return fills_; }
   // 0, or the errno of a failed read.
   int Error() const { return error_; }
   static constexpr int kNothing = -1;
@@ -58,6 +61,7 @@ class BufferedReader {
   std::string_view window_;   // what the last fill gave
   std::size_t position_ = 0;  // in the window
   bool ended_ = false;
+  std::size_t fills_ = 0;
   int error_ = 0;
   int byte_after_limit_ = kNothing;
 };

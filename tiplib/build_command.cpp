@@ -238,8 +238,7 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
       if (skip) {
         ++counts.skipped;
         for (const SourceError& warning : tip.warnings) report.Add(warning, "warning: ");
-        report.Add({tip.errors.front().line, tip.errors.front().column,
-                    "skipped: " + tip.errors.front().message});
+        report.Add(tip.errors.front(), "skipped: ");
       } else {
         ++counts.failed;
         report.AddTip(tip);

@@ -28,9 +28,13 @@ bool SourceLines::Next(Line& line) {
       }
     }
     any = true;
+    // Each piece is looked at whole for a NUL byte, once, rather than line after line.
+    if (reader_.Fills() != pieces_looked_at_) {
+      pieces_looked_at_ = reader_.Fills();
+      if (piece.find('\0') != std::string_view::npos) saw_nul_ = true;
+    }
     const std::size_t end = piece.find('\n');
     const std::string_view part = piece.substr(0, end);
-    if (!saw_nul_ && part.find('\0') != std::string_view::npos) saw_nul_ = true;
     const std::size_t room = kKept > line.text.size() ? kKept - line.text.size() : 0;
     line.text.append(part.substr(0, room));
     line.length += part.size();

@@ -29,13 +29,14 @@ class SourceLines {
   bool Next(Line& line);
   // 0, or the errno of a failed read.
   int Error() const { return reader_.Error(); }
-  // A NUL byte has been read: the text is no text.
+  // A NUL byte has been read, or is in the piece of the file in hand: the text is no text.
   bool SawNul() const { return saw_nul_; }
 
  private:
   BufferedReader reader_;
   bool at_start_ = true;
   std::size_t number_ = 0;
+  std::size_t pieces_looked_at_ = 0;
   bool saw_nul_ = false;
 };
 

@@ -118,10 +118,7 @@ std::size_t LaidOutLines(const SourceTip& tip) {
 void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
   const std::vector<SourceLines::Line>& part = part_;
   const ParseOptions& options = options_;
-  // Every tip starts afresh, its lines' room kept from the one before.
-  SourceTip kept_room = std::move(tip.lines);
-  tip = ReadTip{};
-  tip.lines = std::move(kept_room);
+  tip.ResetAllButLines();
   tip.first_line = part.empty() ? 0 : part.front().number;
   auto error = [&tip](SourceError problem) {
     if (tip.errors.size() < ReadTip::kKeptProblems)

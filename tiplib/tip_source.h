@@ -39,6 +39,17 @@ struct ReadTip {
   bool empty = false;                 // nothing but blanks in the source: never written
   bool too_big = false;               // lines over 80 characters or more than 8 lines
   bool invalid_utf8 = false;          // a line of it is not UTF-8
+
+  // Empties every field for the next tip but its lines, whose room is kept for the check
+  // that sets them again; the lists keep their room too.
+  void ResetAllButLines() {
+    first_line = 0;
+    errors.clear();
+    warnings.clear();
+    more_errors = 0;
+    replaced = 0;
+    empty = too_big = invalid_utf8 = false;
+  }
 };
 
 // The tips of a source one at a time: UTF-8 text, tips separated by lines holding only "%".

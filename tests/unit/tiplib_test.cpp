@@ -90,6 +90,13 @@ TEST(Tiplib, BuildErrorsNameTheLineAndColumnAndWriteNothing) {
                    8) +
            "\n%\nx\n",
        "source.txt: not text (it holds a NUL byte"},
+      {"a NUL byte far into the file",
+       [] {
+         std::string many;
+         for (int i = 0; i < 20000; ++i) many += "tip " + std::to_string(i) + "\n%\n";
+         return many + std::string("x\0y\n", 4);
+       }(),
+       "source.txt: not text (it holds a NUL byte"},
       {"not UTF-8 from the start", "caf\xE9 cr\xE8me\n",
        "source.txt:1: not UTF-8 text; if it is Latin-1, convert it first: iconv -f latin1 -t "
        "utf-8 source.txt"},
