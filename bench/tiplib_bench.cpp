@@ -1,7 +1,8 @@
-// tiplib on sources as people have them, timed and measured from outside: build speed on a
+// tiplib on sources as people have them, timed and measured from outside, each command beside
+// a floor program that does only the least work the command must (tiplib_floor): build on a
 // generated cookie file (tabs, typographic quotes and dashes, a BOM, CR LF, long paragraphs,
-// tips that do not fit), and the peak memory of every command, on a 32767-record library and
-// on a large source.
+// tips that do not fit), list, check and extract on a library of 32767 short cookies, the
+// start-up, and the peak memory of every command.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,8 +52,9 @@ Run Tiplib(const std::vector<std::string>& arguments, const char* program = TIPL
   return run;
 }
 
-// A cookie file of about `bytes` bytes, as found on real machines.
-std::string CookieSource(std::size_t bytes, unsigned seed) {
+// A cookie file of about `bytes` bytes, as found on real machines; or of `tips` tips of one to
+// four lines each, every one of which fits a page.
+std::string CookieSource(std::size_t bytes, unsigned seed, std::size_t tips = 0) {
   std::mt19937 random(seed);
   // Mostly plain words, one in about sixteen typographic, as text pasted from the web is.
   const char* words[] = {"the",
@@ -108,8 +110,8 @@ std::string CookieSource(std::size_t bytes, unsigned seed) {
                          "\xE2\x80\x94",
                          "and\xE2\x80\xA6"};
   std::string text = "\xEF\xBB\xBF";
-  while (text.size() < bytes) {
-    const int kind = static_cast<int>(random() % 10);
+  for (std::size_t made = 0; tips > 0 ? made < tips : text.size() < bytes; ++made) {
+    const int kind = tips > 0 ? 0 : static_cast<int>(random() % 10);
     const int lines =
         kind < 7 ? 1 + static_cast<int>(random() % 4) : 6 + static_cast<int>(random() % 8);
     for (int l = 0; l < lines; ++l) {
@@ -132,6 +134,40 @@ void Print(const char* name, double value, const char* unit, double target, bool
   std::printf("%-44s %10.2f %-5s %8.1f %s\n", name, value, unit, target, met ? "met" : "MISSED");
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// A command and its floor, run in turn `rounds` times so that both see the same machine:
+// the medians of their CPU and wall times, and the ratios against the targets.
+void BesideTheFloor(const char* name, const std::vector<std::string>& command,
+                    const std::vector<std::string>& floor, double cpu_target, double wall_target,
+                    int rounds = 11) {
+  std::vector<double> cpu, wall, floor_cpu, floor_wall;
+  int status = 0;
+  for (int i = 0; i < rounds; ++i) {
+    const Run run = Tiplib(command);
+    const Run least = Tiplib(floor, TIPLIB_FLOOR);
+    status |= run.status;
+    cpu.push_back(run.cpu_seconds * 1e3);
+    wall.push_back(run.seconds * 1e3);
+    floor_cpu.push_back(least.cpu_seconds * 1e3);
+    floor_wall.push_back(least.seconds * 1e3);
+  }
+  if (status != 0) std::printf("(%s failed: status %d)\n", name, status);
+  const double cpu_ratio = Median(cpu) / Median(floor_cpu);
+  const double wall_ratio = Median(wall) / Median(floor_wall);
+  std::printf("%-16s %7.1f ms CPU %7.1f ms wall | floor %7.1f ms CPU %7.1f ms wall | ", name,
+              Median(cpu), Median(wall), Median(floor_cpu), Median(floor_wall));
+  std::printf("CPU %.2fx (at most %.1fx: %s)", cpu_ratio, cpu_target,
+              cpu_ratio <= cpu_target ? "met" : "MISSED");
+  if (wall_target > 0)
+    std::printf(", wall %.2fx (at most %.1fx: %s)", wall_ratio, wall_target,
+                wall_ratio <= wall_target ? "met" : "MISSED");
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main() {
@@ -145,31 +181,27 @@ int main() {
   if (const pid_t maker = fork(); maker == 0) {
     std::ofstream("cookies.txt", std::ios::binary) << CookieSource(6 << 20, 1);
     std::ofstream("large.txt", std::ios::binary) << CookieSource(60 << 20, 2);
-    std::ofstream full("full.txt", std::ios::binary);
-    for (int i = 0; i < 32767; ++i) full << "tip number " << i << " of the full library\n%\n";
+    std::ofstream("full.txt", std::ios::binary) << CookieSource(0, 3, 32767);
     _exit(0);
   } else {
     waitpid(maker, nullptr, 0);
   }
+  Tiplib({"build", "full.txt", "-o", "full.ran", "--wrap"});
   const double source_mb = static_cast<double>(fs::file_size("cookies.txt")) / 1e6;
-  std::printf("tiplib on a generated cookie file of %.1f MB, median of 5 builds\n", source_mb);
-  std::printf("%-44s %10s %-5s %8s\n", "measure", "value", "unit", "target");
-  std::vector<double> times, cpu_times;
-  Run build;
-  for (int i = 0; i < 5; ++i) {
-    build = Tiplib({"build", "cookies.txt", "-o", "cookies.ran", "--wrap", "--skip"});
-    times.push_back(build.seconds);
-    cpu_times.push_back(build.cpu_seconds);
-  }
-  std::sort(times.begin(), times.end());
-  std::sort(cpu_times.begin(), cpu_times.end());
-  if (build.status != 0) std::printf("(the build failed: status %d)\n", build.status);
-  // The wall time includes flushing the library to the disk, which the safe write waits for.
-  Print("build --wrap --skip, source speed (CPU)", source_mb / cpu_times[2], "MB/s", 50, true);
-  Print("build --wrap --skip, source speed (wall)", source_mb / times[2], "MB/s", 50, true);
+  std::printf(
+      "tiplib beside its floor, medians of 11 runs in turn: build --wrap --skip of a %.1f MB "
+      "cookie file, the others on a library of %ju records\n",
+      source_mb, static_cast<std::uintmax_t>(fs::file_size("full.ran") / 648));
+  // The wall time of a build includes flushing the library to the disk, which both wait for.
+  BesideTheFloor("build", {"build", "cookies.txt", "-o", "cookies.ran", "--wrap", "--skip"},
+                 {"build", "cookies.txt", "floor.ran"}, 1.3, 1.2);
+  for (const char* command : {"list", "check", "extract"})
+    BesideTheFloor(command, {command, "full.ran"}, {command, "full.ran"}, 2.0, 0);
 
-  // A library of the most records the viewer can walk.
-  Tiplib({"build", "full.txt", "-o", "full.ran"});
+  std::printf("%-44s %10s %-5s %8s\n", "measure", "value", "unit", "target");
+  std::vector<double> starts;
+  for (int i = 0; i < 51; ++i) starts.push_back(Tiplib({"--version"}).seconds * 1e3);
+  Print("start-up: tiplib --version (wall)", Median(starts), "ms", 1.5, false);
   std::printf("%-44s %10.2f %-5s (what any program started from here begins with)\n",
               "peak memory: /bin/true", Tiplib({}, "/bin/true").peak_mb, "MB");
   const std::vector<std::pair<const char*, std::vector<std::string>>> commands = {
@@ -177,15 +209,16 @@ int main() {
        {"build", "cookies.txt", "-o", "x.ran", "--wrap", "--skip"}},
       {"peak memory: build (60 MB source)",
        {"build", "large.txt", "-o", "y.ran", "--wrap", "--skip"}},
-      {"peak memory: build to standard output", {"build", "full.txt", "-o", "-"}},
+      {"peak memory: build to standard output", {"build", "full.txt", "-o", "-", "--wrap"}},
       {"peak memory: list (32767 records)", {"list", "full.ran"}},
       {"peak memory: check (32767 records)", {"check", "full.ran"}},
       {"peak memory: extract (32767 records)", {"extract", "full.ran"}},
       {"peak memory: show --page", {"show", "full.ran", "32767", "--page"}},
+      {"peak memory: settings", {"settings", "."}},
       {"peak memory: init", {"init", "."}},
   };
   for (const auto& [name, arguments] : commands)
-    Print(name, Tiplib(arguments).peak_mb, "MB", 16, false);
+    Print(name, Tiplib(arguments).peak_mb, "MB", 4, false);
   fs::current_path("/");
   // TIPLIB_BENCH_KEEP keeps the sources, to look at or to profile a build on.
   if (std::getenv("TIPLIB_BENCH_KEEP") == nullptr)

@@ -185,8 +185,10 @@ std::optional<std::string> BaseForm(char32_t code_point) {
 
 std::optional<std::string_view> NearestForm(char32_t code_point) {
   using Form = std::pair<char32_t, std::string_view>;
-  static const std::vector<Form> kSorted = [] {
-    std::vector<Form> sorted(std::begin(kNearestForms), std::end(kNearestForms));
+  // Sorted once, by the compiler: a run over pasted prose asks for every typographic quote.
+  static constexpr auto kSorted = [] {
+    std::array<Form, std::size(kNearestForms)> sorted{};
+    std::copy(std::begin(kNearestForms), std::end(kNearestForms), sorted.begin());
     std::sort(sorted.begin(), sorted.end());
     return sorted;
   }();
