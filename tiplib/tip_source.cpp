@@ -53,7 +53,7 @@ std::size_t WordsThatFit(std::string_view line, std::size_t at, std::size_t room
 
 }  // namespace
 
-void Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out) {
+std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out) {
   std::size_t used = 0;  // lines of `out` made, each keeping the room it had
   auto add_line = [&](std::string_view text) {
     if (used == out.size()) out.emplace_back();
@@ -101,7 +101,7 @@ void Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip&
     }
   }
   end_line();
-  out.resize(used);
+  return used;
 }
 
 namespace {
@@ -116,7 +116,7 @@ std::size_t LaidOutLines(const SourceTip& tip) {
 }  // namespace
 
 void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
-  const std::vector<SourceLines::Line>& part = part_;
+  const std::span<const SourceLines::Line> part = Part();
   const ParseOptions& options = options_;
   tip.ResetAllButLines();
   tip.first_line = part.empty() ? 0 : part.front().number;
@@ -131,9 +131,8 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
   bool source_blank = true;
   for (const SourceLines::Line& line : part)
     if (line.text.find_first_not_of(" \t") != std::string::npos) source_blank = false;
-  // Converted straight into the tip's lines, or into lines of the reader's own that the
-  // re-flow reads.
-  SourceTip& converted = options.wrap ? converted_ : tip.lines;
+  // Converted into lines of the reader's own, which keep their room from tip to tip.
+  SourceTip& converted = converted_;
   std::size_t count = 0;
   Cp437Line& cp437 = cp437_;
   for (const SourceLines::Line& line : part) {
@@ -154,12 +153,28 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
     if (count == converted.size()) converted.emplace_back();
     converted[count++].swap(cp437.bytes);
   }
-  if (options.wrap)
-    Rewrap(converted_, count, tip.lines);
-  else
-    tip.lines.resize(count);
+  SourceTip* made = &converted_;
+  if (options.wrap) {
+    count = Rewrap(converted_, count, wrapped_);
+    made = &wrapped_;
+  }
+  while (count > 0 && Blank((*made)[count - 1])) --count;
+  // The tip's lines are swapped in: its old ones go back to the reader's, and those past
+  // the count wait in spare_lines_, so no line's room is given up.
   SourceTip& lines = tip.lines;
-  while (!lines.empty() && Blank(lines.back())) lines.pop_back();
+  while (lines.size() > count) {
+    spare_lines_.push_back(std::move(lines.back()));
+    lines.pop_back();
+  }
+  while (lines.size() < count) {
+    if (spare_lines_.empty()) {
+      lines.emplace_back();
+    } else {
+      lines.push_back(std::move(spare_lines_.back()));
+      spare_lines_.pop_back();
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) lines[i].swap((*made)[i]);
   tip.empty = source_blank;
   if (tip.empty) {
     tip.errors.clear();
@@ -205,7 +220,7 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
 bool TipReader::ReadPart(std::vector<SourceLines::Line>& part, bool& ended_by_separator,
                          std::size_t& dropped) {
   // The lines are read straight into the part's own strings, which keep their room from
-  // tip to tip.
+  // tip to tip: the list is never made shorter, only its count of lines in use.
   std::size_t used = 0;
   ended_by_separator = false;
   dropped = 0;
@@ -226,7 +241,7 @@ bool TipReader::ReadPart(std::vector<SourceLines::Line>& part, bool& ended_by_se
     else
       ++dropped;
   }
-  part.resize(used);
+  part_lines_ = used;
   return any;
 }
 
@@ -243,7 +258,7 @@ bool TipReader::Next(ReadTip& tip) {
     started_ = true;
     if (!any) return false;
     bool blank = true;
-    for (const SourceLines::Line& line : part)
+    for (const SourceLines::Line& line : Part())
       if (!line.text.empty()) blank = false;
     // Cookie files often open with a separator and close with one: no tip there.
     if (blank && (first || !separated)) continue;

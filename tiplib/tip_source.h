@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,11 +79,16 @@ class TipReader {
 
   SourceLines& lines_;
   ParseOptions options_;
-  std::vector<SourceLines::Line> part_;  // the lines of the tip in hand
+  std::span<const SourceLines::Line> Part() const { return {part_.data(), part_lines_}; }
+
+  std::vector<SourceLines::Line> part_;  // the lines of the tip in hand, and room for more
+  std::size_t part_lines_ = 0;           // of part_, in use
   // Kept from tip to tip, so that their room is made once: a line in conversion, and the
   // converted lines a re-flow reads.
   Cp437Line cp437_;
   SourceTip converted_;
+  SourceTip wrapped_;      // what the re-flow made of them
+  SourceTip spare_lines_;  // lines a shorter tip had no use for
   bool started_ = false;
   bool ended_ = false;
   bool not_text_ = false;
@@ -91,10 +97,11 @@ class TipReader {
 };
 
 // Re-flows each paragraph (lines between blank lines) of the first `count` lines to the width
-// of a tip line, into `out`: words greedily filled, one space between them. A line that
-// begins with blanks (an attribution, a list item) starts a line of its own; a word longer
-// than a line stands alone on one.
-void Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out);
+// of a tip line, into the first lines of `out`, and says how many: words greedily filled, one
+// space between them. A line that begins with blanks (an attribution, a list item) starts a
+// line of its own; a word longer than a line stands alone on one. `out` grows as needed and
+// never shrinks, so that its lines keep their room for the next tip.
+std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out);
 
 // Every tip of a source in memory and every error, in line order.
 struct ParseResult {

@@ -756,7 +756,7 @@ TEST(TiplibWrap, EveryWordIsKeptAndLinesAreFilledGreedily) {
                       [](const std::string& line) { return !IsBlank(line); }))
         ++breaks;
     SourceTip out;
-    Rewrap(source, source.size(), out);
+    out.resize(Rewrap(source, source.size(), out));
     while (!out.empty() && out.back().empty()) out.pop_back();
     ASSERT_EQ(WordsOfLines(out), WordsOfLines(source)) << "round " << round;
     std::size_t empty_lines = 0;
@@ -785,7 +785,8 @@ TEST(TiplibWrap, EveryWordIsKeptAndLinesAreFilledGreedily) {
   SourceTip out;
   const std::vector<std::string> quote = {"A quote that", "ends here.", "    -- Its Author", "", "",
                                           "Next."};
-  Rewrap(quote, quote.size(), out);
+  out.assign(9, "left from before");
+  out.resize(Rewrap(quote, quote.size(), out));
   EXPECT_EQ(out, (SourceTip{"A quote that ends here.", "-- Its Author", "", "Next."}));
 }
 
