@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "file_layer.h"
+#include "read_all.h"
 #include "stop_with_error.h"
 #include "write_all.h"
 
@@ -119,7 +120,7 @@ WriteFailure FileReplacement::CommitInPlace() {
   struct stat before;
   if (fstat(fd_, &before) != 0) return Failed(errno, WriteStep::kOpenInPlace);
   std::string old(pending_.size(), '\0');
-  const ssize_t kept = calls_.pread(fd_, old.data(), old.size(), 0);
+  const ssize_t kept = ReadAll(fd_, old.data(), old.size(), 0, calls_.pread);
   old.resize(kept > 0 ? static_cast<std::size_t>(kept) : 0);
   if (WriteFailure failure = WriteAll(pending_)) {
     // Best effort, and whole where the calls allow: those that failed may fail again.

@@ -309,6 +309,11 @@ TEST(SettingsFile, TheRewriteInPlaceLocksWritesCutsAndFlushes) {
     }
     return ::pwrite(fd, bytes, count, at);
   };
+  // The same, with the old bytes read back a few at a time, as a read may give them.
+  FileCalls partial_reads = partial;
+  partial_reads.pread = [](int fd, void* bytes, size_t count, off_t at) -> ssize_t {
+    return ::pread(fd, bytes, count < 3 ? count : 3, at);
+  };
   struct Case {
     const char* name;
     FileCalls calls;
@@ -321,6 +326,7 @@ TEST(SettingsFile, TheRewriteInPlaceLocksWritesCutsAndFlushes) {
   };
   const Case cases[] = {
       {"a write cut short", partial, 0x00230003},
+      {"a write cut short, the old bytes read in pieces", partial_reads, 0x00230003},
       {"the open", no_open, 0x00230007},
       {"the flush", FailingFlush<EIO>(NoNewFiles()), 0x00230004},
   };
