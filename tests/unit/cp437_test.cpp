@@ -31,6 +31,14 @@ TEST(Cp437, ControlBytesAreGlyphsNeverControls) {
   const std::pair<std::uint8_t, char32_t> glyphs[] = {
       {0, U' '}, {1, U'☺'}, {7, U'•'}, {8, U'◘'}, {10, U'◙'}, {13, U'♪'}, {27, U'←'}, {127, U'⌂'}};
   for (const auto& [byte, glyph] : glyphs) EXPECT_EQ(Cp437ToUnicode(byte), glyph) << int{byte};
+  // Each byte as UTF-8 between printable ASCII, which goes across in runs: its own glyph.
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string expected = "ab";
+    AppendUtf8(expected, Cp437ToUnicode(static_cast<std::uint8_t>(byte)));
+    expected += "yz";
+    EXPECT_EQ(Cp437ToUtf8(std::string("ab") + static_cast<char>(byte) + "yz"), expected)
+        << "byte " << byte;
+  }
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t u = Cp437ToUnicode(static_cast<std::uint8_t>(byte));
     EXPECT_FALSE(u < 0x20 || (u >= 0x7F && u < 0xA0)) << "byte " << byte;

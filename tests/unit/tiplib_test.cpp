@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "cp437.h"
 #include "cp437_text.h"
+#include "library_file.h"
 #include "sample_library.h"
 #include "test_support.h"
 #include "tip_layout.h"
@@ -294,12 +295,18 @@ TEST(Tiplib, CheckReportsWhatTheViewerWouldStumbleOn) {
 
   // Records extract cannot give back as they are, and bytes the viewer acts on.
   WriteFile("lossy.ran", testing::Record({"%"}) + testing::Record({std::string("a\0b", 3)}) +
-                             testing::Record({"ring\a"}) + testing::Record({"fine"}));
+                             testing::Record({"ring\a", "back\b", "feed\n", "return\r"}) +
+                             testing::Record({"fine"}));
   const Output lossy = Tiplib({"check", "lossy.ran"});
   EXPECT_EQ(lossy.status, 1);
   EXPECT_NE(lossy.out.find("record 1 line 1: a line holding only %"), std::string::npos);
   EXPECT_NE(lossy.out.find("record 2 line 1: a NUL byte"), std::string::npos);
-  EXPECT_NE(lossy.out.find("record 3 line 1: byte 7, which the viewer acts on"), std::string::npos);
+  for (const char* control :
+       {"line 1: byte 7,", "line 2: byte 8,", "line 3: byte 10,", "line 4: byte 13,"})
+    EXPECT_NE(lossy.out.find("record 3 " + std::string(control) +
+                             " which the viewer acts on as a screen control"),
+              std::string::npos)
+        << control << ": " << lossy.out;
   EXPECT_EQ(lossy.out.find("record 4"), std::string::npos) << lossy.out;
 
   WriteFile("empty.ran", "");
@@ -396,6 +403,10 @@ TEST(Tiplib, TheSampleLibraryHoldsFortyTipsThatEachFitOnePage) {
     LayoutTip(lines, page);
     EXPECT_TRUE(page[kBodyLinesShown - 1].empty()) << "tip " << i + 1 << " needs the version row";
   }
+  // A source in memory is read as a file is: a NUL byte makes it no text.
+  const ParseResult binary = ParseTipSource(std::string("one\n%\ntw\0o\n", 11));
+  ASSERT_EQ(binary.errors.size(), 1u);
+  EXPECT_EQ(binary.errors[0].message, "not UTF-8 text");
 }
 
 TEST(Tiplib, UsageHelpAndVersion) {
@@ -510,6 +521,28 @@ TEST(TiplibLibraries, OneRuleForExitsTextFilesAndStandardInput) {
   ASSERT_TRUE(std::freopen("lib.ran", "rb", stdin));
   EXPECT_EQ(Tiplib({"list", "-"}).out, "1\tone\n2\ttwo\n");
   ASSERT_TRUE(std::freopen("/dev/null", "rb", stdin));
+}
+
+// A library cut short while it is read says so, never hands out a part record as whole.
+TEST(TiplibLibraries, ALibraryThatBecomesShorterWhileReadIsAnError) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 300; ++i) lines.push_back("tip " + std::to_string(i));
+  WriteFile("shrinks.ran", testing::Library(lines));
+  LibraryReader library;
+  ASSERT_EQ(library.Open("shrinks.ran"), "");
+  ASSERT_EQ(library.records(), 300u);
+  TipRecord record;
+  ASSERT_EQ(library.Next(record), "");
+  ASSERT_EQ(truncate("shrinks.ran", 150 * 648 + 100), 0);
+  std::string error;
+  std::size_t read = 1;
+  while (error.empty() && read < library.records()) {
+    error = library.Next(record);
+    if (error.empty()) ++read;
+  }
+  EXPECT_EQ(error, "the file has become shorter");
+  EXPECT_EQ(read, 150u);
 }
 
 // A library far longer than one read: every record comes, in order, from a file and from a
