@@ -53,7 +53,13 @@ TEST(ColourMap, MonochromeAsAMonochromeDisplayShowsIt) {
   EXPECT_TRUE(bright.bold);
   EXPECT_TRUE(bright.default_colours);
   EXPECT_TRUE(StyleForAttribute(0x01, ColourDepth::kMonochrome).underline);
-  EXPECT_TRUE(StyleForAttribute(0x70, ColourDepth::kMonochrome).reverse);
+  // The light backgrounds (cyan, brown, light grey) show as reverse video, the dark ones not.
+  for (int background = 0; background < 8; ++background)
+    EXPECT_EQ(
+        StyleForAttribute(static_cast<std::uint8_t>(background << 4), ColourDepth::kMonochrome)
+            .reverse,
+        background == 3 || background == 6 || background == 7)
+        << background;
   const CellStyle plain = StyleForAttribute(0x1F, ColourDepth::kMonochrome);
   EXPECT_FALSE(plain.reverse);
   EXPECT_FALSE(plain.underline);

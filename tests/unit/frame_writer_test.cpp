@@ -70,6 +70,25 @@ TEST(FrameWriter, ColoursAreSetOnlyWhenTheyChangeAndBrightnessComesOffWithAReset
   EXPECT_EQ(Frame(writer, screen), "<fg7><bg4><bold>ab<sgr0><fg7><bg4>c");
 }
 
+// A monochrome terminal gets the attributes a monochrome display shows: each set where it
+// begins, all taken off together.
+TEST(FrameWriter, MonochromeAttributesAreSetWhereTheyBeginAndResetTogether) {
+  FrameWriter writer = ClearedWriter(XtermControls(), ColourDepth::kMonochrome);
+  TextScreen screen;
+  screen.SetForeground(1);  // underline
+  screen.WriteText("u");
+  screen.SetForeground(9);  // bright underline
+  screen.WriteText("b");
+  screen.SetForeground(0);  // black on light grey: reverse
+  screen.SetBackground(7);
+  screen.WriteText("r");
+  screen.SetForeground(7);
+  screen.SetBackground(0);
+  screen.WriteText("n");
+  screen.MoveCursor(5, 1);
+  EXPECT_EQ(Frame(writer, screen), "<ul>u<bold>b<sgr0><rev>r<sgr0>n");
+}
+
 TEST(FrameWriter, RunsOfBlanksAreErasedWhereThatIsShorter) {
   TextScreen screen;
   screen.SetBackground(1);
