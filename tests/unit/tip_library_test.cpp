@@ -63,6 +63,15 @@ TEST(TipLibrary, APartialTrailingRecordIsNeverCountedOrShown) {
   EXPECT_EQ(Fetch(library, false, index), "only");
   EXPECT_EQ(index, 1);
   EXPECT_EQ(Fetch(library, true, index), "only");  // random with one record: always 0
+  // The count of whole records, and no more than the count can hold however long the file.
+  const std::pair<std::int64_t, std::int32_t> counts[] = {{0, 0},
+                                                          {647, 0},
+                                                          {648, 1},
+                                                          {1295, 1},
+                                                          {648LL * 32768, 32768},
+                                                          {648LL * INT32_MAX, INT32_MAX},
+                                                          {INT64_MAX, INT32_MAX}};
+  for (const auto& [length, count] : counts) EXPECT_EQ(TipCountForLength(length), count) << length;
 }
 
 TEST(TipLibrary, LengthBytesAreCappedAtEighty) {
