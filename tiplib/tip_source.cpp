@@ -146,9 +146,6 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
       tip.warnings.push_back(
           {line.number, word.column,
            "the word " + Cp437ToUtf8(word.bytes) + " shows cut to its first 25 characters"});
-    // Stored so, it would come back from extract as a separator.
-    if (cp437.bytes == "%")
-      error({line.number, 1, "a line that reads as % once its invisible characters are gone"});
     // Swapped, not copied: the line's room goes back to the conversion for the next.
     if (count == converted.size()) converted.emplace_back();
     converted[count++].swap(cp437.bytes);
@@ -189,6 +186,11 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
     return options.wrap || index >= part.size() ? tip.first_line : part[index].number;
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    // Stored so, a line would come back from extract as a separator.
+    if (lines[i] == "%")
+      error({where(i), 1,
+             options.wrap ? "a line that reads as % once re-flowed, which would end the tip"
+                          : "a line that reads as % once its invisible characters are gone"});
     std::size_t length = lines[i].size();
     // A line kept cut short says its real length: what was read past the cut counts too.
     if (!options.wrap && i < part.size() && part[i].length > part[i].text.size())

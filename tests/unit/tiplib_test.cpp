@@ -262,6 +262,10 @@ TEST(Tiplib, WrapAndSkipMakeLongCookiesFit) {
   const Output all = Tiplib({"build", "none", "--skip"});
   EXPECT_EQ(all.status, 1);
   EXPECT_NE(all.err.find("all 2 tips were skipped"), std::string::npos) << all.err;
+  WriteFile("one", std::string(81, 'x') + "\n");
+  const Output one = Tiplib({"build", "one", "--skip"});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_NE(one.err.find("the one tip was skipped; nothing written"), std::string::npos) << one.err;
 }
 
 TEST(Tiplib, ShowPageUsesTheViewersLayout) {
@@ -454,6 +458,17 @@ TEST(TiplibEdges, WhatBuildRefusesAndWhatExtractAndShowGiveBack) {
     }
     EXPECT_EQ(built.status, 1) << c.name;
     EXPECT_NE(built.err.find(c.message), std::string::npos) << c.name << ": " << built.err;
+  }
+
+  {
+    // Set on a line of its own by the re-flow, a lone % would come back as a separator.
+    TempDir dir;
+    WriteFile("source.txt", "First tip\n %\n");
+    const Output wrapped = Tiplib({"build", "source.txt", "--wrap"});
+    EXPECT_EQ(wrapped.status, 1);
+    EXPECT_NE(wrapped.err.find("source.txt:1:1: a line that reads as % once re-flowed"),
+              std::string::npos)
+        << wrapped.err;
   }
 
   // Exactly 32767 tips is a library; the last one shows.
