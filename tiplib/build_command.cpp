@@ -34,21 +34,24 @@ class ProblemReport {
  public:
   ProblemReport(std::ostream& err, std::string source, bool all)
       : err_(err), source_(std::move(source)), all_(all) {}
-  // A tip's warnings and errors, in line and column order.
-  void AddTip(const ReadTip& tip) {
+  // A tip's warnings and errors, in line and column order. A tip left out by --skip says
+  // only the first of its errors, as the reason.
+  void AddTip(const ReadTip& tip, bool skipped = false) {
+    const std::size_t errors =
+        skipped ? std::min<std::size_t>(tip.errors.size(), 1) : tip.errors.size();
     std::size_t w = 0, e = 0;
-    while (w < tip.warnings.size() || e < tip.errors.size()) {
+    while (w < tip.warnings.size() || e < errors) {
       const bool warning_first =
-          e == tip.errors.size() ||
+          e == errors ||
           (w < tip.warnings.size() && (tip.warnings[w].line != tip.errors[e].line
                                            ? tip.warnings[w].line < tip.errors[e].line
                                            : tip.warnings[w].column <= tip.errors[e].column));
       if (warning_first)
         Add(tip.warnings[w++], "warning: ");
       else
-        Add(tip.errors[e++]);
+        Add(tip.errors[e++], skipped ? "skipped: " : "");
     }
-    more_ += tip.more_errors;
+    if (!skipped) more_ += tip.more_errors;
   }
   void Add(const SourceError& problem, const char* kind = "") {
     if (shown_ == kMostProblemsShown && !all_) {
@@ -237,8 +240,7 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
       if (!tip.too_big) ++counts.unconvertible;
       if (skip) {
         ++counts.skipped;
-        for (const SourceError& warning : tip.warnings) report.Add(warning, "warning: ");
-        report.Add(tip.errors.front(), "skipped: ");
+        report.AddTip(tip, true);
       } else {
         ++counts.failed;
         report.AddTip(tip);

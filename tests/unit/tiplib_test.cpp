@@ -233,6 +233,16 @@ TEST(Tiplib, ProblemsComeInLineOrderAndStopAfterTwenty) {
   const Output every = Tiplib({"build", "s", "--all-problems"});
   EXPECT_NE(every.err.find("s:59:6: U+2603"), std::string::npos) << every.err;
   EXPECT_EQ(every.err.find("more problems"), std::string::npos) << every.err;
+  // A skipped tip's reason and warnings come in line order too: a character on its first
+  // line before a long word further down.
+  WriteFile("mixed", "snow \xE2\x98\x83\n2\n" + std::string(30, 'w') + "\n%\nkept\n");
+  const Output skipped = Tiplib({"build", "mixed", "--skip"});
+  ASSERT_EQ(skipped.status, 0) << skipped.err;
+  const std::size_t reason = skipped.err.find("mixed:1:6: skipped: U+2603");
+  const std::size_t warning = skipped.err.find("mixed:3:1: warning: the word");
+  ASSERT_NE(reason, std::string::npos) << skipped.err;
+  ASSERT_NE(warning, std::string::npos) << skipped.err;
+  EXPECT_LT(reason, warning) << skipped.err;
 }
 
 TEST(Tiplib, WrapAndSkipMakeLongCookiesFit) {
