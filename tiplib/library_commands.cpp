@@ -108,9 +108,9 @@ int CheckRecord(const std::string& path, std::size_t index, const TipRecord& rec
     for (std::size_t i = 1; i <= length; ++i)
       if (stored[i] < low_bytes.size()) low_bytes[stored[i]] = true;
     if (low_bytes[0]) place() << "a NUL byte, which extract cannot give back\n";
-    for (std::uint8_t byte = 1; byte < low_bytes.size(); ++byte)
-      if (low_bytes[byte] && IsScreenControl(byte))
-        place() << "byte " << int{byte} << ", which the viewer acts on as a screen control\n";
+    for (std::size_t byte = 1; byte < low_bytes.size(); ++byte)
+      if (low_bytes[byte] && IsScreenControl(static_cast<std::uint8_t>(byte)))
+        place() << "byte " << byte << ", which the viewer acts on as a screen control\n";
   }
   if (empty) {
     record_place() << " is empty\n";
