@@ -184,8 +184,24 @@ std::optional<std::string> BaseForm(char32_t code_point) {
 }
 
 std::optional<std::string_view> NearestForm(char32_t code_point) {
+  // The general punctuation block, where pasted prose's quotes, dashes and spaces are, by
+  // direct lookup: each entry is where its form stands in the table, from 1 (0 for none).
+  constexpr char32_t kBlock = 0x2000, kBlockEnd = 0x2070;
+  static constexpr auto kInBlock = [] {
+    std::array<std::uint8_t, kBlockEnd - kBlock> entries{};
+    for (std::size_t i = 0; i < std::size(kNearestForms); ++i)
+      if (kNearestForms[i].first >= kBlock && kNearestForms[i].first < kBlockEnd)
+        entries[kNearestForms[i].first - kBlock] = static_cast<std::uint8_t>(i + 1);
+    return entries;
+  }();
+  static_assert(std::size(kNearestForms) < 255);
+  if (code_point >= kBlock && code_point < kBlockEnd) {
+    const std::uint8_t entry = kInBlock[code_point - kBlock];
+    if (entry == 0) return std::nullopt;
+    return kNearestForms[entry - 1].second;
+  }
+  // The rest by a search of the table sorted once, by the compiler.
   using Form = std::pair<char32_t, std::string_view>;
-  // Sorted once, by the compiler: a run over pasted prose asks for every typographic quote.
   static constexpr auto kSorted = [] {
     std::array<Form, std::size(kNearestForms)> sorted{};
     std::copy(std::begin(kNearestForms), std::end(kNearestForms), sorted.begin());
