@@ -76,13 +76,15 @@ std::string LibraryReader::Open(const std::string& path) {
     }
     close(fd_);
     fd_ = kept;
-    if (fstat(fd_, &info) != 0 || lseek(fd_, 0, SEEK_SET) < 0) return std::strerror(errno);
+    if (fstat(fd_, &info) != 0) return std::strerror(errno);
   }
   if (!S_ISREG(info.st_mode)) return "not a regular file";
   records_ = static_cast<std::size_t>(TipCountForLength(info.st_size));
   trailing_ = static_cast<std::size_t>(info.st_size) % kTipRecordBytes;
+  // Read whole from its start, as its record count is: standard input may stand part way in.
   reader_.emplace(fd_, kPiece);
-  return {};
+  reader_->Restart(0);
+  return reader_->Error() == 0 ? std::string{} : std::strerror(reader_->Error());
 }
 
 bool LibraryReader::LooksLikeText() {

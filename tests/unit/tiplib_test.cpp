@@ -545,6 +545,9 @@ TEST(TiplibLibraries, OneRuleForExitsTextFilesAndStandardInput) {
   // "-" reads the library from standard input, a file or a pipe alike.
   ASSERT_TRUE(std::freopen("lib.ran", "rb", stdin));
   EXPECT_EQ(Tiplib({"list", "-"}).out, "1\tone\n2\ttwo\n");
+  // Left part way in by whoever had it before, it is still read whole.
+  ASSERT_EQ(lseek(STDIN_FILENO, 100, SEEK_SET), 100);
+  EXPECT_EQ(Tiplib({"list", "-"}).out, "1\tone\n2\ttwo\n");
   ASSERT_TRUE(std::freopen("/dev/null", "rb", stdin));
 }
 
