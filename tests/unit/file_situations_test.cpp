@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "commands.h"
+#include "file_layer.h"
 #include "settings_file.h"
 #include "stop_number.h"
 #include "stop_with_error.h"
@@ -118,6 +119,23 @@ TEST(FileSituations, ADirectoryLinkOfAnotherUsersIsNeverFollowed) {
       StopNumber([&] { SaveSettings(Settings{.TipIndex = 7, .colours = {}}, "adv/.tips", found); }),
       0);
   EXPECT_EQ(ReadFile("victim/tipparam"), "7\r\n0\r\n0\r\n0\r\n");
+}
+
+// Links that lead round in a ring stop the save with an error, never a loop, and the ring is
+// left as it was; a file in the root directory keeps its scratch file beside it there.
+TEST(FileSituations, ARingOfLinksStopsTheSave) {
+  TempDir dir;
+  ASSERT_EQ(symlink("ring-b", "tipparam"), 0);
+  ASSERT_EQ(symlink("tipparam", "ring-b"), 0);
+  EXPECT_NE(StopNumber([&] { SaveSettings(Settings{}, "", "tipparam"); }), 0);
+  for (const char* link : {"tipparam", "ring-b"}) {
+    struct stat info;
+    ASSERT_EQ(lstat(link, &info), 0) << link;
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+  }
+  const std::pair<const char*, const char*> parents[] = {
+      {"/tipparam", "/"}, {"home/tipparam", "home"}, {"tipparam", "."}, {"/a/b/c", "/a/b"}};
+  for (const auto& [path, parent] : parents) EXPECT_EQ(DirectoryOf(path), parent) << path;
 }
 
 // A failure outside the named ones says what actually failed: EIO is 5, as access refused
