@@ -156,6 +156,32 @@ TEST(FileLocks, AWrapperHoldingTheFileStopsNothing) {
   }
 }
 
+// While the viewer waits for a settings file another program is rewriting, Ctrl-C ends the
+// wait at once, as it ends the run anywhere, and nothing is written.
+TEST(FileLocks, CtrlCEndsAWaitForTheSettingsAtOnce) {
+  TempDir dir;
+  WriteFile("tips.ran", Library(NumberedTips(3)));
+  WriteFile("tipparam", kStandardSettings);
+  // Held as a rewrite in place holds it: an exclusive lock on the open file.
+  const int held = open("tipparam", O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+  VtermSession session(Viewer());
+  std::this_thread::sleep_for(300ms);
+  const auto sent = std::chrono::steady_clock::now();
+  session.Send("\x03");
+  const int status = session.WaitExit(5000ms);
+  const auto waited = std::chrono::steady_clock::now() - sent;
+  close(held);
+  EXPECT_EQ(ExitCode(status), 255) << session.ScreenText();
+  // Well before the wait would have given up on its own, after 2 seconds.
+  EXPECT_LT(waited, 1500ms);
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+}
+
 }  // namespace
 }  // namespace tipview::testing
 
