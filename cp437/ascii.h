@@ -21,6 +21,11 @@ constexpr char AsciiLower(char c) {
   return AsciiIsUpper(c) ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// Printable ASCII: the space to the tilde, the same in code page 437 and Unicode.
+constexpr bool AsciiIsPrintable(char32_t c) {
+  return c >= 0x20 && c < 0x7F;
+}
+
 // Whether two names are the same, letter case aside.
 constexpr bool AsciiEqualIgnoringCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b)

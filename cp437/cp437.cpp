@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "ascii.h"
+
 namespace tipview {
 
 namespace {
@@ -113,12 +115,12 @@ BoxPiece Cp437BoxPiece(std::uint8_t byte) {
 }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point) {
-  if (code_point >= 0x20 && code_point < 0x7F) return static_cast<std::uint8_t>(code_point);
+  if (AsciiIsPrintable(code_point)) return static_cast<std::uint8_t>(code_point);
   static const std::unordered_map<char32_t, std::uint8_t> kBytes = [] {
     std::unordered_map<char32_t, std::uint8_t> bytes;
     // Byte 0 shows as a blank but is no character of its own, so it is left out.
     for (int byte = 1; byte < 256; ++byte)
-      if (byte < 0x20 || byte >= 0x7F)
+      if (!AsciiIsPrintable(static_cast<char32_t>(byte)))
         bytes.emplace(Cp437ToUnicode(static_cast<std::uint8_t>(byte)),
                       static_cast<std::uint8_t>(byte));
     return bytes;
@@ -165,10 +167,9 @@ void AppendUtf8(std::string& out, char32_t code_point) {
 
 void AppendCp437AsUtf8(std::string& out, std::string_view bytes) {
   // Printable ASCII is the same in both, so runs of it are copied whole.
-  auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
   for (std::size_t at = 0; at < bytes.size();) {
     std::size_t run = at;
-    while (run < bytes.size() && printable(bytes[run])) ++run;
+    while (run < bytes.size() && AsciiIsPrintable(static_cast<unsigned char>(bytes[run]))) ++run;
     out.append(bytes.substr(at, run - at));
     if (run == bytes.size()) break;
     AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(bytes[run])));

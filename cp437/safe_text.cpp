@@ -1,5 +1,6 @@
 #include "safe_text.h"
 
+#include "ascii.h"
 #include "cp437.h"
 
 namespace tipview {
@@ -42,7 +43,7 @@ std::string SafeText(std::string_view text, bool utf8) {
   std::size_t at = 0;
   while (at < text.size()) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    if (byte >= 0x20 && byte < 0x7F) {
+    if (AsciiIsPrintable(byte)) {
       out += static_cast<char>(byte);
       ++at;
       continue;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <utility>
 
+#include "ascii.h"
 #include "byte_blocks.h"
 #include "cp437.h"
 #include "tip_types.h"
@@ -151,7 +152,7 @@ AsciiRun ScanAsciiRun(std::string_view text, std::size_t at, std::size_t carried
   }
   for (; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x20 || c >= 0x7F) break;
+    if (!AsciiIsPrintable(c)) break;
     length = c == ' ' ? 0 : length + 1;
     if (length > kWordCapacity) run.long_word = true;
   }
