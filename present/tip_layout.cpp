@@ -151,4 +151,10 @@ std::size_t PageLinesFilled(const TipLines& tip_lines) {
   return std::min(lines, kPageLineCount);
 }
 
+std::size_t PageLinesPastWholeLines(const TipLines& tip_lines) {
+  if (SurelyFitsWholeLines(tip_lines)) return 0;
+  const std::size_t filled = PageLinesFilled(tip_lines);
+  return filled > kWholeLinesShown ? filled : 0;
+}
+
 }  // namespace tipview

@@ -21,6 +21,9 @@ std::size_t PageLinesFilled(const TipLines& tip_lines);
 // Whether a tip surely fits the page's 15 whole lines, told from its length alone: a quick
 // answer that spares most tips their layout. False says only that the layout must tell.
 bool SurelyFitsWholeLines(const TipLines& tip_lines);
+// The page lines a tip's layout fills where they are more than the 15 whole lines, else 0:
+// the quick answer first, the composition only where it cannot tell.
+std::size_t PageLinesPastWholeLines(const TipLines& tip_lines);
 
 // Widens a line of at most 40 characters to exactly 40 by doubling its runs of spaces, pass
 // after pass from the left. Trailing spaces go first. A line left with no space cannot be

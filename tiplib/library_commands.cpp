@@ -75,12 +75,6 @@ std::string MakeDirectory(const std::string& directory, std::ostream& err) {
   return {};
 }
 
-PageLines Layout(const TipLines& lines) {
-  PageLines page;
-  LayoutTip(lines, page);
-  return page;
-}
-
 // What check finds in one record: each finding a line of its own on `out`, its place written
 // only when there is something to say. Returns the number of findings.
 int CheckRecord(const std::string& path, std::size_t index, const TipRecord& record,
@@ -118,8 +112,7 @@ int CheckRecord(const std::string& path, std::size_t index, const TipRecord& rec
   }
   TipLines lines;
   DecodeTipRecord(record, lines);
-  if (SurelyFitsWholeLines(lines)) return findings;
-  if (const std::size_t used = PageLinesFilled(lines); used > kWholeLinesShown)
+  if (const std::size_t used = PageLinesPastWholeLines(lines); used > 0)
     record_place() << ": fills " << Counted(used, "page line", "page lines")
                    << "; the viewer shows 15 whole\n";
   return findings;
@@ -180,7 +173,8 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   }
   // As the page shows it: the first 15 lines whole, of the sixteenth what the version line
   // leaves, nothing after.
-  const PageLines page = Layout(lines);
+  PageLines page;
+  LayoutTip(lines, page);
   const std::size_t used = PageLinesUsed(page);
   for (std::size_t k = 0; k < used && k < kBodyLinesShown; ++k) {
     std::string_view line = page[k];

@@ -106,11 +106,11 @@ std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, Sou
 
 namespace {
 
-// The page lines a tip's layout fills, or 0 where it surely fits the 15 whole lines.
-std::size_t LaidOutLines(const SourceTip& tip) {
+// The page lines a tip's layout fills where they are more than the page shows whole, else 0.
+std::size_t ConvertedPastWholeLines(const SourceTip& tip) {
   TipLines lines;
   for (std::size_t i = 0; i < tip.size() && i < kTipLineCount; ++i) lines[i].Assign(tip[i]);
-  return SurelyFitsWholeLines(lines) ? 0 : PageLinesFilled(lines);
+  return PageLinesPastWholeLines(lines);
 }
 
 }  // namespace
@@ -206,7 +206,7 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
            "tip of more than 8 lines (" + std::to_string(lines.size() + dropped_lines) + ")"});
   }
   if (!tip.too_big) {
-    if (const std::size_t used = LaidOutLines(lines); used > kWholeLinesShown)
+    if (const std::size_t used = ConvertedPastWholeLines(lines); used > 0)
       error({tip.first_line, 0,
              "tip fills " + Counted(used, "page line", "page lines") +
                  "; the viewer shows 15 whole"});
@@ -219,10 +219,10 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
   std::stable_sort(tip.warnings.begin(), tip.warnings.end(), by_place);
 }
 
-bool TipReader::ReadPart(std::vector<SourceLines::Line>& part, bool& ended_by_separator,
-                         std::size_t& dropped) {
+bool TipReader::ReadPart(bool& ended_by_separator, std::size_t& dropped) {
   // The lines are read straight into the part's own strings, which keep their room from
   // tip to tip: the list is never made shorter, only its count of lines in use.
+  std::vector<SourceLines::Line>& part = part_;
   std::size_t used = 0;
   ended_by_separator = false;
   dropped = 0;
@@ -248,12 +248,11 @@ bool TipReader::ReadPart(std::vector<SourceLines::Line>& part, bool& ended_by_se
 }
 
 bool TipReader::Next(ReadTip& tip) {
-  std::vector<SourceLines::Line>& part = part_;
   for (;;) {
     if (ended_ || not_text_) return false;
     bool separated = false;
     std::size_t dropped = 0;
-    const bool any = ReadPart(part, separated, dropped);
+    const bool any = ReadPart(separated, dropped);
     if (!separated) ended_ = true;
     if (not_text_) return false;
     const bool first = !started_;

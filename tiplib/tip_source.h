@@ -70,9 +70,9 @@ class TipReader {
   std::size_t NotTextLine() const { return not_text_line_; }
 
  private:
-  // The lines up to the next separator; beyond a few hundred only counted, in `dropped`.
-  bool ReadPart(std::vector<SourceLines::Line>& part, bool& ended_by_separator,
-                std::size_t& dropped);
+  // Reads into part_ the lines up to the next separator; beyond a few hundred they are only
+  // counted, in `dropped`.
+  bool ReadPart(bool& ended_by_separator, std::size_t& dropped);
 
   // Checks the tip in hand, of part_ and `dropped_lines` more after it.
   void CheckTip(std::size_t dropped_lines, ReadTip& tip);
