@@ -88,6 +88,31 @@ KeyDecoder::Step KeyDecoder::Decode(std::string_view held, bool more_may_follow,
 
 KeyDecoder::Step KeyDecoder::AfterEscape(std::string_view held, bool more_may_follow, PcKey& key,
                                          std::size_t& used) const {
+  if (held.size() == 1) {
+    if (more_may_follow) return Step::kIncomplete;
+    used = 1;
+    key = Character(kEsc);
+    return Step::kKey;
+  }
+  const Step step = EscapeSequence(held, more_may_follow, key, used);
+  if (step != Step::kSkipped) return step;
+  const auto next = static_cast<std::uint8_t>(held[1]);
+  if (next == kEsc) return EscapePrefixed(held, more_may_follow, key, used);
+  // Alt and a key: the PC's scan code for it, or the unknown key's.
+  used = 2;
+  if (next >= 0x80 && utf8_) {
+    const int length = Utf8Length(next);
+    if (length > 1 && held.size() < 1 + static_cast<std::size_t>(length) && more_may_follow)
+      return Step::kIncomplete;
+    if (length > 1) used = std::min(held.size(), 1 + static_cast<std::size_t>(length));
+  }
+  key = PcKey{.scan_code =
+                  next >= 0x80 ? kUnknownKeyScanCode : AltKeyScanCode(static_cast<char>(next))};
+  return Step::kKey;
+}
+
+KeyDecoder::Step KeyDecoder::EscapeSequence(std::string_view held, bool more_may_follow, PcKey& key,
+                                            std::size_t& used) const {
   // The terminal's own sequences first, the longest that matches; wait while the bytes so
   // far could still become a longer one.
   std::size_t matched = 0;
@@ -106,37 +131,48 @@ KeyDecoder::Step KeyDecoder::AfterEscape(std::string_view held, bool more_may_fo
     used = matched;
     return Step::kKey;
   }
-  if (held.size() == 1) {
-    if (more_may_follow) return Step::kIncomplete;
-    used = 1;
-    key = Character(kEsc);
-    return Step::kKey;
-  }
-  const auto next = static_cast<std::uint8_t>(held[1]);
-  // ESC ESC in one burst is two presses of ESC: the first one counts.
-  if (next == kEsc) {
-    used = 1;
-    key = Character(kEsc);
-    return Step::kKey;
-  }
+  const char next = held[1];
   if (next == '[' && held.size() > 2) return ControlSequence(held, more_may_follow, key, used);
   if (next == 'O' && held.size() > 2) {
+    // An ESC after `ESC O` starts a key of its own, as it does after `ESC [`.
+    if (static_cast<std::uint8_t>(held[2]) == kEsc) {
+      used = 2;
+      key = PcKey{.scan_code = kUnknownKeyScanCode};
+      return Step::kKey;
+    }
     // SS3 and one byte: the application-mode cursor, keypad and function keys.
     used = 3;
     key = PcKey{.scan_code = SequenceScanCode(held[2], 1, 1)};
     return Step::kKey;
   }
   if ((next == '[' || next == 'O') && more_may_follow) return Step::kIncomplete;
-  // Alt and a key: the PC's scan code for it, or the unknown key's.
-  used = 2;
-  if (next >= 0x80 && utf8_) {
-    const int length = Utf8Length(next);
-    if (length > 1 && held.size() < 1 + static_cast<std::size_t>(length) && more_may_follow)
-      return Step::kIncomplete;
-    if (length > 1) used = std::min(held.size(), 1 + static_cast<std::size_t>(length));
+  return Step::kSkipped;
+}
+
+KeyDecoder::Step KeyDecoder::EscapePrefixed(std::string_view held, bool more_may_follow, PcKey& key,
+                                            std::size_t& used) const {
+  // Terminals that send Alt as an ESC prefix (rxvt's Alt+Up is `ESC ESC [ A`) put it before
+  // a whole key sequence: that is Alt and the key. Two presses of ESC, or ESC before
+  // anything else, leave the first ESC an ESC.
+  const std::string_view rest = held.substr(1);
+  PcKey inner;
+  std::size_t inner_used = 0;
+  Step step = Step::kSkipped;
+  if (rest.size() == 1) {
+    if (more_may_follow) return Step::kIncomplete;
+  } else if (static_cast<std::uint8_t>(rest[1]) != kEsc) {
+    step = EscapeSequence(rest, more_may_follow, inner, inner_used);
   }
-  key = PcKey{.scan_code =
-                  next >= 0x80 ? kUnknownKeyScanCode : AltKeyScanCode(static_cast<char>(next))};
+  if (step == Step::kIncomplete) return step;
+  if (step == Step::kKey) {
+    used = 1 + inner_used;
+    key = PcKey{.scan_code = inner.scan_code != 0
+                                 ? AltScanCode(inner.scan_code)
+                                 : AltKeyScanCode(static_cast<char>(inner.character))};
+    return Step::kKey;
+  }
+  used = 1;
+  key = Character(kEsc);
   return Step::kKey;
 }
 

@@ -31,9 +31,9 @@ class KeyDecoder {
   enum class Status { kKey, kIncomplete, kEmpty };
   // Takes the next key. Bytes that may be the start of a longer key (a lone ESC, part of a
   // sequence or of a character) give kIncomplete while `more_may_follow`; once nothing more
-  // is coming they are taken for what they are: a lone ESC is ESC, and ESC with one
-  // more byte is Alt and that key. Every complete sequence is a key: one that names no PC
-  // key is a key without a character all the same.
+  // is coming they are taken for what they are: a lone ESC is ESC, ESC with one
+  // more byte is Alt and that key, and ESC before a whole key sequence is Alt and that key. Every
+  // complete sequence is a key: one that names no PC key is a key without a character all the same.
   Status Next(bool more_may_follow, PcKey& key);
 
   // Drops every byte held.
@@ -47,6 +47,10 @@ class KeyDecoder {
   Step Decode(std::string_view held, bool more_may_follow, PcKey& key, std::size_t& used) const;
   Step AfterEscape(std::string_view held, bool more_may_follow, PcKey& key,
                    std::size_t& used) const;
+  Step EscapeSequence(std::string_view held, bool more_may_follow, PcKey& key,
+                      std::size_t& used) const;
+  Step EscapePrefixed(std::string_view held, bool more_may_follow, PcKey& key,
+                      std::size_t& used) const;
   Step ControlSequence(std::string_view held, bool more_may_follow, PcKey& key,
                        std::size_t& used) const;
 

@@ -184,6 +184,14 @@ std::uint8_t AltKeyScanCode(char key) {
   return kUnknownKeyScanCode;
 }
 
+std::uint8_t AltScanCode(std::uint8_t scan_code) {
+  for (const ModifiedKey& key : kModifiedKeys)
+    if (scan_code == key.plain || scan_code == key.shift || scan_code == key.ctrl ||
+        scan_code == key.alt)
+      return key.alt;
+  return scan_code;
+}
+
 std::uint8_t SequenceScanCode(char final_byte, int number, int modifier) {
   const ModifiedKey* found = nullptr;
   if (final_byte == '~') {

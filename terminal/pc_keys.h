@@ -37,6 +37,10 @@ inline constexpr std::uint8_t kUnknownKeyScanCode = 0xFF;
 // kUnknownKeyScanCode where it has none.
 std::uint8_t AltKeyScanCode(char key);
 
+// The scan code of a key without a character with Alt held as well: the PC's own, the
+// same code where Alt gives no other, or kUnknownKeyScanCode for an unknown key.
+std::uint8_t AltScanCode(std::uint8_t scan_code);
+
 // The scan code of a key in the form most terminals send with Shift, Alt or Ctrl held:
 // `ESC [ number ; modifier final` (number 1 and modifier 1 where left out) or
 // `ESC O final`. The modifier is 1 plus the sum of Shift 1, Alt 2 and Ctrl 4.

@@ -45,7 +45,18 @@ TEST(KeyDecoder, BytesBecomeTheKeysAPcKeyboardGives) {
       {"the keypad's Enter", "\033OM", {Char(13)}},
       {"a lone ESC once nothing follows", "\033", {Char(27)}},
       {"ESC ESC is ESC, twice", "\033\033", {Char(27), Char(27)}},
-      {"ESC ESC before a sequence", "\033\033OA", {Char(27), Scan(72)}},
+      {"ESC before a terminfo sequence is Alt and that key", "\033\033OA", {Scan(152)}},
+      {"ESC before a control sequence is Alt and that key (rxvt's Alt+Up, Alt+F1, Alt+PgDn)",
+       "\033\033[A\033\033[11~\033\033[6~",
+       {Scan(152), Scan(104), Scan(161)}},
+      {"ESC before a sequence the PC has no code for is still one key",
+       "\033\033[25~x",
+       {Scan(kUnknownKeyScanCode), Char('x')}},
+      {"ESC before Alt and a letter is ESC", "\033\033q", {Char(27), Scan(16)}},
+      {"three ESCs are three", "\033\033\033", {Char(27), Char(27), Char(27)}},
+      {"an ESC after ESC O starts a key, as after ESC [",
+       "\033O\033OA\033[\033OA",
+       {Scan(kUnknownKeyScanCode), Scan(72), Scan(kUnknownKeyScanCode), Scan(72)}},
       {"Alt and a letter", "\033q", {Scan(16)}},
       {"Alt and a digit", "\0331", {Scan(120)}},
       {"Alt and punctuation", "\033,\033=\033;", {Scan(51), Scan(131), Scan(39)}},
@@ -100,7 +111,9 @@ TEST(KeyDecoder, BytesBecomeTheKeysAPcKeyboardGives) {
 }
 
 TEST(KeyDecoder, TheStartOfALongerKeyWaitsForTheRest) {
-  const std::string starts[] = {"\033", "\033O", "\033[1", "\033[11", "\xc3"};
+  const std::string starts[] = {"\033",     "\033O",       "\033[1",   "\033[11",
+                                "\xc3",     "\033\033",    "\033\033[", "\033\033[1",
+                                "\033\033O"};
   for (const std::string& start : starts) {
     KeyDecoder decoder = Decoder();
     decoder.Feed(start);
