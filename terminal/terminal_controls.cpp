@@ -78,12 +78,19 @@ TerminalControls ControlsOfTerminal(bool utf8) {
 
 LifecycleControls LifecycleControlsOfTerminal() {
   LifecycleControls controls;
-  controls.enter = terminfo::Plain("smcup");
+  // An alternate screen that cannot be left is none: the run would strand the user on it.
+  const std::string leave = terminfo::Plain("rmcup");
+  controls.enter = leave.empty() ? std::string() : terminfo::Plain("smcup");
+  // Some terminals (GNU screen, tmux, consoles, the VT100) draw lines only once `enacs` has
+  // set up their alternate character set.
+  controls.enable_line_drawing = terminfo::Plain("enacs");
   controls.attributes_off = terminfo::Plain("sgr0") + terminfo::Plain("op");
   controls.wipe_screen = controls.attributes_off + terminfo::Plain("clear");
   controls.clear_to_end = terminfo::Plain("el");
   // The cursor is never hidden and the keypad never switched, so neither is put back.
-  controls.hand_back = controls.attributes_off + terminfo::Plain("rmcup");
+  // The normal character set is selected again, whatever the frame left selected.
+  controls.hand_back =
+      controls.attributes_off + terminfo::Plain("rmacs") + (controls.enter.empty() ? "" : leave);
   controls.bell = terminfo::Plain("bel");
   if (controls.bell.empty())
     controls.bell = std::string("\a");  // GCC 12 -O3 misfires on a bare literal

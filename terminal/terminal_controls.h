@@ -16,11 +16,12 @@ TerminalControls ControlsOfTerminal(bool utf8);
 
 // The fixed control strings that start and end a run on the terminal in use.
 struct LifecycleControls {
-  std::string enter;           // to the alternate screen; empty where there is none
-  std::string attributes_off;  // all attributes off, the terminal's own colours
-  std::string wipe_screen;     // attributes off, then the screen cleared
-  std::string clear_to_end;    // from the cursor to the line's end
-  std::string hand_back;       // attributes off and the alternate screen left
+  std::string enter;                // to the alternate screen; empty where there is none
+  std::string enable_line_drawing;  // what the terminal needs before it draws lines
+  std::string attributes_off;       // all attributes off, the terminal's own colours
+  std::string wipe_screen;          // attributes off, then the screen cleared
+  std::string clear_to_end;         // from the cursor to the line's end
+  std::string hand_back;            // attributes off and the alternate screen left
   std::string bell;
 };
 LifecycleControls LifecycleControlsOfTerminal();

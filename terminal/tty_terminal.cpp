@@ -128,7 +128,7 @@ struct TtyTerminal::State {
     modes.TakeAgain();
     keys->SetBreakByte(modes.BreakByte());
     ArmCrashRestore();
-    WriteOut(controls.enter);
+    WriteOut(controls.enter + controls.enable_line_drawing);
     std::tie(rows, columns) = TerminalSize(STDOUT_FILENO);
     signals::TakeContinued();
     needs_clear = true;
@@ -196,7 +196,8 @@ std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
   state->active = true;
   state->keys->SetBreakByte(state->modes.BreakByte());
   state->ArmCrashRestore();
-  WriteOut(state->controls.enter + state->controls.wipe_screen);
+  WriteOut(state->controls.enter + state->controls.enable_line_drawing +
+           state->controls.wipe_screen);
   state->writer->Cleared(state->rows, state->columns);
   return std::unique_ptr<TtyTerminal>(new TtyTerminal(std::move(state)));
 }

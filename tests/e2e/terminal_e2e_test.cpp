@@ -268,6 +268,37 @@ TEST(TerminalKinds, EachTerminalGetsAFrameAndColoursItCanShow) {
   }
 }
 
+// Line drawing in every locale: a terminal that needs its alternate character set set up
+// first (GNU screen, tmux, the console, the VT100) draws the frame in lines under LANG=C
+// too, and is handed back with its normal characters selected.
+TEST(TerminalKinds, TheFrameIsLinesOnEveryTerminalInEveryLocale) {
+  struct Glyphs {
+    const char* lang;
+    char32_t top_left, top, side, bottom_right;
+  };
+  const Glyphs locales[] = {{"C", U'┌', U'─', U'│', U'┘'}, {"C.UTF-8", U'╔', U'═', U'║', U'╝'}};
+  for (const char* term :
+       {"tmux-256color", "screen", "screen-256color", "linux", "vt100", "xterm-256color"}) {
+    for (const Glyphs& glyphs : locales) {
+      const std::string name = std::string(term) + " LANG=" + glyphs.lang;
+      LibraryDir dir;
+      VtermSession::Options options =
+          Viewer({}, {{"TERM", term}, {"LANG", glyphs.lang}, {"LC_ALL", glyphs.lang}});
+      options.program = "/bin/sh";
+      options.arguments = {"-c", std::string(TIPVIEW_BINARY) + " -s; echo lqqk"};
+      VtermSession session(options);
+      ASSERT_TRUE(WaitForPage(session, 1)) << name << "\n" << session.ScreenText();
+      EXPECT_EQ(session.CellAt(10, 2).ch, glyphs.top_left) << name;
+      EXPECT_EQ(session.CellAt(30, 2).ch, glyphs.top) << name;
+      EXPECT_EQ(session.CellAt(10, 12).ch, glyphs.side) << name;
+      EXPECT_EQ(session.CellAt(53, 21).ch, glyphs.bottom_right) << name;
+      session.Send("\x1b");
+      EXPECT_EQ(ExitCode(session.WaitExit()), 0) << name;
+      EXPECT_TRUE(session.WaitForTextAnywhere("lqqk")) << name << "\n" << session.ScreenText();
+    }
+  }
+}
+
 TEST(TerminalKinds, WithoutCursorAddressingThePageIsPlainText) {
   for (const char* term : {"dumb", "no-such-terminal", "\x01unset"}) {
     LibraryDir dir;
@@ -360,6 +391,9 @@ TEST(TerminalKeys, EachKeyMovesOnAsAPcKeyWould) {
       {"Alt+[", "\x1b[", 2},
       {"Alt+Ctrl-X", "\x1b\x18", 2},
       {"Alt+é", "\x1b\xc3\xa9", 2},
+      {"Alt+Up as rxvt sends it", "\x1b\x1b[A", 2},
+      {"Alt+F1 as rxvt sends it", "\x1b\x1b[11~", 2},
+      {"Alt+Page Down as rxvt sends it", "\x1b\x1b[6~", 2},
   };
   TempDir dir;
   WriteFile("tips.ran", Library(NumberedTips(200)));
