@@ -36,6 +36,14 @@ void KeyReader::ReadAvailable() {
         break_read_ = true;
       }
     }
+    // The stop key is taken out of the keys; those typed after it wait for the resume.
+    for (std::size_t at = 0; stop_byte_ >= 0 && at < read.size(); ++at) {
+      if (read[at] != static_cast<char>(stop_byte_)) continue;
+      decoder_.Feed(read.substr(0, at));
+      read.remove_prefix(at + 1);
+      at = static_cast<std::size_t>(-1);
+      stop_read_ = true;
+    }
     decoder_.Feed(read);
     last_arrival_ = Clock::now();
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -95,7 +103,7 @@ KeyReader::Event KeyReader::Wait(const std::optional<Clock::time_point>& deadlin
       ReadAvailable();
     else
       ended_ = true;
-    if (break_read_) return Event::kSignal;
+    if (break_read_ || stop_read_) return Event::kSignal;
   }
 }
 

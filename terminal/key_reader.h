@@ -21,7 +21,7 @@ class KeyReader {
   enum class Event {
     kKey,         // a key, in the argument
     kDeadline,    // the deadline has passed
-    kSignal,      // a signal came in, or the break byte: the caller looks at the records
+    kSignal,      // a signal came in, or the break or stop byte: the caller looks at them
     kEndOfInput,  // the terminal has closed or hung up, and every key before it is taken
   };
   // Waits, with `wait_mask` as the signal mask, until a key is whole (when `key` is given),
@@ -37,6 +37,11 @@ class KeyReader {
   bool TakeBreak() { return std::exchange(break_read_, false); }
   // The byte that is the break request where the terminal sends no signal for it, or -1.
   void SetBreakByte(int break_byte) { break_byte_ = break_byte; }
+  // True once when the stop byte has been read since the last call.
+  bool TakeStop() { return std::exchange(stop_read_, false); }
+  // The byte that is the stop key, read as a key so that the terminal is handed back before
+  // anything stops; -1 where the stop key is an ordinary key.
+  void SetStopByte(int stop_byte) { stop_byte_ = stop_byte; }
 
  private:
   // Reads once from a readable terminal.
@@ -49,6 +54,8 @@ class KeyReader {
   bool ended_ = false;
   int break_byte_ = -1;
   bool break_read_ = false;
+  int stop_byte_ = -1;
+  bool stop_read_ = false;
 };
 
 }  // namespace tipview

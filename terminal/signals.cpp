@@ -175,19 +175,52 @@ int PendingTermination() {
   return g_signal_state.ending.load();
 }
 
-void StopProcess() {
-  // SIGTSTP's own default stops the process; it is let through for that one moment.
+namespace {
+
+// Stops the whole process group with `signal_number`'s default action, as the stop key
+// does without us, and returns once continued. The signal is held blocked on entry.
+void StopGroupWith(int signal_number) {
   struct sigaction ours = {};
-  sigaction(SIGTSTP, nullptr, &ours);
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  raise(SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  // Continued: the stop key is ours again.
-  sigprocmask(SIG_BLOCK, &stop, nullptr);
-  sigaction(SIGTSTP, &ours, nullptr);
+  sigaction(signal_number, nullptr, &ours);
+  signal(signal_number, SIG_DFL);
+  // The whole group, not this process alone: a `sh -c` or `make` around the viewer waits
+  // for it, and would wait for ever on a viewer stopped by itself.
+  kill(0, signal_number);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal_number);
+  sigprocmask(SIG_UNBLOCK, &one, nullptr);
+  // Continued: the signal is ours again.
+  sigprocmask(SIG_BLOCK, &one, nullptr);
+  sigaction(signal_number, &ours, nullptr);
+}
+
+sigset_t TerminalStops() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTTOU);
+  sigaddset(&stops, SIGTTIN);
+  return stops;
+}
+
+}  // namespace
+
+TerminalStopsHeld::TerminalStopsHeld() {
+  const sigset_t stops = TerminalStops();
+  sigprocmask(SIG_BLOCK, &stops, &previous_);
+}
+
+TerminalStopsHeld::~TerminalStopsHeld() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void StopJob(int terminal_fd) {
+  StopGroupWith(SIGTSTP);
+  // Continued in the background (`bg`): stopped again, as a job that wants the terminal is,
+  // until the shell gives it the terminal with `fg`.
+  for (pid_t foreground = tcgetpgrp(terminal_fd); foreground >= 0 && foreground != getpgrp();
+       foreground = tcgetpgrp(terminal_fd))
+    StopGroupWith(SIGTTOU);
 }
 
 void SetCrashRestore(int out_fd, std::string_view bytes, int modes_fd, const termios& modes) {

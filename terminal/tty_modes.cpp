@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "job_control.h"
+
 namespace tipview {
 
 bool TtyModes::Take(int fd) {
@@ -20,7 +22,12 @@ void TtyModes::Apply() {
   // Job control belongs to the terminal's foreground; anywhere else (setsid, say) the
   // terminal would signal someone else's process group, so its keys come to us instead.
   signals_from_keys_ = tcgetpgrp(fd_) == getpgrp();
+  // A stop that no one could undo would hang the login: there Ctrl-Z is a key like any other.
+  stop_allowed_ = signals_from_keys_ && StopCanBeUndone(fd_);
   termios ours = user_;
+  // The stop key comes as its byte: from the terminal, its signal would stop a `sh -c` or
+  // `make` around us at once, and its shell would take the terminal back from under us.
+  ours.c_cc[VSUSP] = _POSIX_VDISABLE;
   ours.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
   if (signals_from_keys_)
     ours.c_lflag |= ISIG;
@@ -39,6 +46,11 @@ void TtyModes::Restore() {
   if (!applied_) return;
   applied_ = false;
   tcsetattr(fd_, TCSANOW, &user_);
+}
+
+int TtyModes::StopByte() const {
+  const cc_t stop = user_.c_cc[VSUSP];
+  return stop_allowed_ && stop != _POSIX_VDISABLE ? stop : -1;
 }
 
 int TtyModes::BreakByte() const {

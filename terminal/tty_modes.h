@@ -6,7 +6,8 @@ namespace tipview {
 
 // The terminal's modes: the user's, saved, and ours applied over them for the run. Keys
 // arrive one at a time without echo, Enter as 13; no flow control, so Ctrl-S and Ctrl-Q are
-// keys; no quit character, so Ctrl-\ is one too. Output is left as the user had it.
+// keys; no quit character, so Ctrl-\ is one too; the stop key read as a byte. Output is
+// left as the user had it.
 class TtyModes {
  public:
   // Saves the modes of the terminal on `fd` and applies ours. False where it has none.
@@ -22,6 +23,12 @@ class TtyModes {
   // controlling one, with us in its foreground, sends it; otherwise the terminal's signal
   // characters are switched off and Ctrl-C arrives as its byte, BreakByte().
   bool SignalsFromKeys() const { return signals_from_keys_; }
+  // Whether the run may stop: only where a shell can take the terminal back and continue the
+  // job later.
+  bool StopAllowed() const { return stop_allowed_; }
+  // The stop key's byte (the user's, Ctrl-Z as a rule) where the run may stop; -1 where it
+  // is an ordinary key.
+  int StopByte() const;
   // The byte of the break request where it arrives as a key; -1 where it is a signal.
   int BreakByte() const;
 
@@ -32,6 +39,7 @@ class TtyModes {
   termios user_{};
   bool applied_ = false;
   bool signals_from_keys_ = true;
+  bool stop_allowed_ = true;
 };
 
 }  // namespace tipview

@@ -122,11 +122,13 @@ struct TtyTerminal::State {
   // The stop key: the terminal goes back to the user while the process is stopped, and is
   // taken again, with our modes over whatever the user's are now, once it continues.
   void Suspend() {
+    const signals::TerminalStopsHeld held;
     WriteOut(controls.hand_back);
     modes.Restore();
-    signals::StopProcess();
+    signals::StopJob(input);
     modes.TakeAgain();
     keys->SetBreakByte(modes.BreakByte());
+    keys->SetStopByte(modes.StopByte());
     ArmCrashRestore();
     WriteOut(controls.enter + controls.enable_line_drawing);
     std::tie(rows, columns) = TerminalSize(STDOUT_FILENO);
@@ -141,7 +143,9 @@ struct TtyTerminal::State {
   void ActOnSignals() {
     if (const int signal_number = signals::PendingTermination())
       throw TerminalSignal(signal_number);
-    if (signals::TakeStopRequest()) Suspend();
+    // Where no one could continue the run, a stop from outside is not obeyed either.
+    const bool stop_key = keys->TakeStop();
+    if ((signals::TakeStopRequest() || stop_key) && modes.StopAllowed()) Suspend();
     const bool continued = signals::TakeContinued();
     const bool resized = signals::TakeResized();
     if (resized) std::tie(rows, columns) = TerminalSize(STDOUT_FILENO);
@@ -195,6 +199,7 @@ std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
   }
   state->active = true;
   state->keys->SetBreakByte(state->modes.BreakByte());
+  state->keys->SetStopByte(state->modes.StopByte());
   state->ArmCrashRestore();
   WriteOut(state->controls.enter + state->controls.enable_line_drawing +
            state->controls.wipe_screen);

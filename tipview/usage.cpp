@@ -29,7 +29,13 @@ const std::string_view kUsageText =
     "101 disk full, 106 a colour that is no number. A line on standard error says\n"
     "what failed and what to do.\n"
     "\n"
-    "A login script: [ -t 1 ] && TIPVIEW_DIR=~/.tips tipview -s\n"
+    "In ~/.profile, a tip once per interactive login:\n"
+    "  case $- in *i*)\n"
+    "    if [ -t 1 ] && [ -z \"$TIPVIEW_SHOWN\" ]; then\n"
+    "      export TIPVIEW_SHOWN=1\n"
+    "      TIPVIEW_DIR=~/.tips tipview -s\n"
+    "    fi ;;\n"
+    "  esac\n"
     "More: man tipview, man tiplib.\n";
 
 std::string VersionText() {

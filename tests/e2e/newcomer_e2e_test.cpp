@@ -1,5 +1,6 @@
 // What a newcomer types first: --help and --version, and the files kept elsewhere.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 
 namespace tipview::testing {
 namespace {
+
+using namespace std::chrono_literals;
 
 // --help and --version print and end, drawing nothing and touching no file; anything else,
 // -h included, is a mode as before.
@@ -96,9 +99,36 @@ std::vector<std::string> ReadmeBlockAfter(const std::string& heading) {
   return block;
 }
 
+// The login block is one text: the README's, --help's and the man page's EXAMPLES agree
+// line for line.
+TEST(Newcomer, TheLoginBlockIsTheSameInTheReadmeTheHelpAndTheManPage) {
+  const std::vector<std::string> block = ReadmeBlockAfter("Then add to `~/.profile`");
+  ASSERT_GE(block.size(), 3u);
+  std::string help;
+  {
+    FILE* out = popen((std::string(TIPVIEW_BINARY) + " --help").c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) help.append(buffer, n);
+    pclose(out);
+  }
+  std::string help_block, readme_block;
+  for (const std::string& line : block) {
+    readme_block += line + "\n";
+    help_block += "  " + line + "\n";
+  }
+  EXPECT_NE(help.find(help_block), std::string::npos) << help;
+  // The man page's text as it reads: roff's escaped minus is a minus.
+  std::string man = ReadFile(TIPVIEW_MANPAGE);
+  for (std::size_t at; (at = man.find("\\-")) != std::string::npos;) man.replace(at, 2, "-");
+  EXPECT_NE(man.find(".nf\n" + readme_block + ".fi\n"), std::string::npos) << readme_block;
+}
+
 // The README's login recipe, as written, on a fresh home: the one-time setup makes the
-// directory, the first login shows a tip, and a login shell inside it (a tmux window) does
-// not show another.
+// directory, and the first interactive login shows a tip, where Ctrl-Z moves on (a stop of
+// the login could never be undone). A login shell inside it and a tmux window started from
+// it show none; a login shell started from an interactive one (as `su - user` does) shows
+// one, with Ctrl-Z moving on too; a command run through a login shell shows none.
 TEST(Newcomer, TheReadmesLoginRecipeWorksOnAFreshHomeOncePerLogin) {
   const std::vector<std::string> setup = ReadmeBlockAfter("Once, at the shell");
   const std::vector<std::string> profile = ReadmeBlockAfter("Then add to `~/.profile`");
@@ -114,6 +144,10 @@ TEST(Newcomer, TheReadmesLoginRecipeWorksOnAFreshHomeOncePerLogin) {
   dot_profile << "PATH=" << bin << ":$PATH\n";
   for (const std::string& line : profile) dot_profile << line << "\n";
   dot_profile.close();
+  const std::string settings = home.path() + "/.tips/tipparam";
+  auto tips_shown = [](VtermSession& session) {
+    return Occurrences(session.Output(), "Orvandelmire Tip of the Day");
+  };
 
   VtermSession::Options options;
   options.program = "/bin/bash";
@@ -122,16 +156,41 @@ TEST(Newcomer, TheReadmesLoginRecipeWorksOnAFreshHomeOncePerLogin) {
   options.shell_screen = "";
   VtermSession session(options);
   ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  session.Send("\x1a");
+  ASSERT_TRUE(WaitForPage(session, 2)) << "Ctrl-Z at the login\n" << session.ScreenText();
   session.Send("\x1b");
   ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
+  const std::size_t shown = tips_shown(session);
+
   session.Send("bash -l\r");
   session.Send("echo inner-$((40+2))\r");
   ASSERT_TRUE(session.WaitForTextAnywhere("inner-42")) << session.ScreenText();
-  EXPECT_EQ(Occurrences(session.Output(), "Orvandelmire Tip of the Day"), 1u)
-      << "the inner login showed a tip again";
+  session.Send("exit\r");
+  session.Send("env -u TIPVIEW_SHOWN bash -l -c 'echo command-$((40+2))'\r");
+  ASSERT_TRUE(session.WaitForTextAnywhere("command-42")) << session.ScreenText();
+  const std::string tmux = "tmux -L tipview-login-" + std::to_string(getpid()) + " -f /dev/null ";
+  const std::string capture = home.path() + "/window.txt";
+  session.Send(tmux + "new-session -d -x 80 -y 25 'bash -l'; sleep 0.5; " + tmux +
+               "send-keys 'echo window-$((40+2))' Enter; sleep 0.5; " + tmux +
+               "capture-pane -p > " + capture + "; " + tmux + "kill-server; echo tmux-$((40+2))\r");
+  ASSERT_TRUE(session.WaitForTextAnywhere("tmux-42", 10s)) << session.ScreenText();
+  const std::string window = ReadFile(capture);
+  EXPECT_NE(window.find("window-42"), std::string::npos) << window << session.ScreenText();
+  EXPECT_EQ(window.find("Tip of the Day"), std::string::npos) << window;
+  EXPECT_EQ(tips_shown(session), shown) << "a login that is no new interactive one showed a tip";
+  EXPECT_EQ(ReadFile(settings), "2\r\n15\r\n14\r\n1\r\n");
+
+  session.Send("env -u TIPVIEW_SHOWN bash -l\r");
+  ASSERT_TRUE(WaitForPage(session, 3)) << session.ScreenText();
+  session.Send("\x1a");
+  ASSERT_TRUE(WaitForPage(session, 4)) << "Ctrl-Z in a nested login\n" << session.ScreenText();
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
+  session.Send("echo nested-$((40+2))\r");
+  ASSERT_TRUE(session.WaitForTextAnywhere("nested-42")) << session.ScreenText();
+  EXPECT_EQ(ReadFile(settings), "4\r\n15\r\n14\r\n1\r\n");
   session.Send("exit\rexit\r");
   session.WaitExit();
-  EXPECT_EQ(ReadFile(home.path() + "/.tips/tipparam"), "1\r\n15\r\n14\r\n1\r\n");
 }
 
 }  // namespace

@@ -193,35 +193,74 @@ TEST(TerminalWaysOut, AnErrorOnTheFirstPageComesAfterTheTerminalIsBack) {
   EXPECT_FALSE(session.OnAlternateScreen());
 }
 
-TEST(TerminalWaysOut, CtrlZStopsWithTheTerminalBackAndFgRedraws) {
+// Ctrl-Z under a job-control shell, however the viewer is started: the terminal comes back
+// whole and the whole job stops, so the shell gives its prompt back, and `fg` gives the page
+// back. A wrapper around the viewer (sh -c, make) stops with it; it is a race, so each way is
+// tried ten times.
+TEST(TerminalWaysOut, CtrlZStopsTheWholeJobAndFgRedraws) {
+  struct Start {
+    const char* name;
+    std::string command;
+  };
+  const Start starts[] = {
+      {"direct", std::string(TIPVIEW_BINARY) + " -s"},
+      {"under sh -c", "sh -c '" + std::string(TIPVIEW_BINARY) + " -s; true'"},
+      {"under make", "make -s"},
+  };
+  constexpr int kRounds = 10;
+  for (const Start& start : starts) {
+    LibraryDir dir(30);
+    WriteFile("Makefile", "all:\n\t" + std::string(TIPVIEW_BINARY) + " -s\n");
+    VtermSession::Options options;
+    options.program = "/bin/bash";
+    options.arguments = {"--norc", "--noprofile", "-i"};
+    options.environment = {{"PS1", "$ "}};
+    options.shell_screen = "";
+    VtermSession session(options);
+    ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
+    session.Send(start.command + "\r");
+    int page = 1;
+    ASSERT_TRUE(WaitForPage(session, page)) << start.name << "\n" << session.ScreenText();
+    for (int round = 1; round <= kRounds; ++round) {
+      session.Send("\x1a");
+      ASSERT_TRUE(session.WaitUntil([&] {
+        return Occurrences(session.Output(), "Stopped") == static_cast<size_t>(round);
+      })) << start.name
+          << " round " << round << "\n"
+          << session.ScreenText();
+      EXPECT_FALSE(session.OnAlternateScreen()) << start.name;
+      EXPECT_TRUE(session.CursorVisible()) << start.name;
+      session.Send("fg\r");
+      ASSERT_TRUE(WaitForPage(session, page, 1000ms)) << start.name << " round " << round << "\n"
+                                                      << session.ScreenText();
+      // Our modes are back: Ctrl-\ and Ctrl-S are keys, neither a quit nor a frozen screen.
+      session.Send(round % 2 ? "\x1c" : "\x13");
+      ASSERT_TRUE(WaitForPage(session, ++page)) << start.name << "\n" << session.ScreenText();
+    }
+    session.Send("\x1b");
+    ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
+    session.Send("echo status=$?\r");
+    EXPECT_TRUE(session.WaitForTextAnywhere("status=0")) << start.name;
+    EXPECT_EQ(ReadFile("tipparam"), std::to_string(page) + "\r\n15\r\n14\r\n1\r\n") << start.name;
+    session.Send("exit\r");
+    session.WaitExit();
+  }
+}
+
+// Where no one could continue a stopped run, Ctrl-Z is a key like any other: the viewer as
+// the terminal's own first process under bash -c, whose process group leads the session.
+TEST(TerminalWaysOut, WithoutJobControlCtrlZMovesOn) {
   LibraryDir dir;
-  VtermSession::Options options;
+  VtermSession::Options options = Viewer();
   options.program = "/bin/bash";
-  options.arguments = {"--norc", "--noprofile", "-i"};
-  options.environment = {{"PS1", "$ "}};
-  options.shell_screen = "";
+  options.arguments = {"-c", std::string(TIPVIEW_BINARY) + " -s; true"};
   VtermSession session(options);
-  ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
-  session.Send(std::string(TIPVIEW_BINARY) + " -s\r");
   ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
   session.Send("\x1a");
-  ASSERT_TRUE(session.WaitForTextAnywhere("Stopped")) << session.ScreenText();
-  EXPECT_FALSE(session.OnAlternateScreen());
-  EXPECT_TRUE(session.CursorVisible());
-  session.Send("fg\r");
-  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
-  // Our modes are back: Ctrl-\ and Ctrl-S are keys, neither a quit nor a frozen screen.
-  session.Send("\x1c");
   ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();
-  session.Send("\x13");
-  ASSERT_TRUE(WaitForPage(session, 3)) << session.ScreenText();
   session.Send("\x1b");
-  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
-  session.Send("echo status=$?\r");
-  EXPECT_TRUE(session.WaitForTextAnywhere("status=0"));
-  EXPECT_EQ(ReadFile("tipparam"), "3\r\n15\r\n14\r\n1\r\n");
-  session.Send("exit\r");
-  session.WaitExit();
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
 }
 
 // The terminal kinds: the frame's top-left corner and a body cell's colour on each.
