@@ -11,4 +11,7 @@ namespace tipview {
 // that prints as itself (no control, no format or direction mark) is kept as it is.
 std::string SafeText(std::string_view text, bool utf8 = false);
 
+// `word` as one word of a shell command, quoted where the shell would read it otherwise.
+std::string ShellWord(std::string_view word);
+
 }  // namespace tipview

@@ -1,5 +1,6 @@
 #include "settings_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -119,6 +120,31 @@ std::int16_t ReadColour(ByteReader& reader, std::uint32_t location, int line, co
   return Low16Bits(value);
 }
 
+// Four numbers on lines ended by LF, as a person reads them: the next tip's index and three
+// colours that `tiplib settings` takes; nothing where the lines hold anything else.
+std::optional<Settings> SettingsOfLines(std::string_view text) {
+  std::int32_t values[4] = {};
+  for (std::int32_t& value : values) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end < text.size() ? end + 1 : end);
+    while (!line.empty() && IsSeparator(static_cast<unsigned char>(line.front())))
+      line.remove_prefix(1);
+    while (!line.empty() && IsSeparator(static_cast<unsigned char>(line.back())))
+      line.remove_suffix(1);
+    const std::optional<std::int32_t> number = ParseNumber(line);
+    if (!number) return std::nullopt;
+    value = *number;
+  }
+  if (values[0] < 0 || values[0] >= static_cast<std::int32_t>(kMostTips)) return std::nullopt;
+  for (int i = 1; i < 4; ++i)
+    if (values[i] < 0 || values[i] > 255) return std::nullopt;
+  return Settings{
+      static_cast<std::int16_t>(values[0]),
+      ColourSet{static_cast<std::int16_t>(values[1]), static_cast<std::int16_t>(values[2]),
+                static_cast<std::int16_t>(values[3])}};
+}
+
 // The location code of each step of a save.
 std::uint32_t SaveLocation(WriteStep step) {
   switch (step) {
@@ -155,7 +181,7 @@ std::string FailureInWords(const WriteFailure& failure) {
 
 }  // namespace
 
-Settings ReadSettings(ByteReader& reader, const std::string& where, bool* line_feeds_alone) {
+Settings ReadSettings(ByteReader& reader, const std::string& where, LineFeedEnds* line_feeds) {
   ShortString<255> IndexText;
   for (int byte = reader.Peek(); byte != ByteReader::kEnd && byte != kCarriageReturn;
        byte = reader.Peek()) {
@@ -164,9 +190,12 @@ Settings ReadSettings(ByteReader& reader, const std::string& where, bool* line_f
     IndexText.Append(std::string_view(&ch, 1));
     reader.Advance();
   }
-  if (line_feeds_alone)
-    *line_feeds_alone =
+  if (line_feeds) {
+    line_feeds->found =
         reader.Peek() != kCarriageReturn && IndexText.View().find('\n') != std::string_view::npos;
+    line_feeds->written =
+        line_feeds->found ? SettingsOfLines(IndexText.View()) : std::optional<Settings>();
+  }
   SkipToNextLine(reader);
   CheckRead(reader, kAtIndexLine, where);
   Settings settings;
@@ -178,7 +207,7 @@ Settings ReadSettings(ByteReader& reader, const std::string& where, bool* line_f
 }
 
 Settings LoadSettings(const std::string& directory, std::string& found, const LockPause& pause,
-                      bool* line_feeds_alone) {
+                      LineFeedEnds* line_feeds) {
   DataFile file;
   int errno_value = 0;
   if (const int error = DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file,
@@ -194,7 +223,7 @@ Settings LoadSettings(const std::string& directory, std::string& found, const Lo
                                              "go of it in 2 seconds; try again when it is done"
                                        : "cannot lock " + where + ": " + std::strerror(error));
   ByteReader reader(file.fd(), kMostBytesRead);
-  const Settings settings = ReadSettings(reader, where, line_feeds_alone);
+  const Settings settings = ReadSettings(reader, where, line_feeds);
   if (const int error = file.Close())
     StopWithError(ErrorNumberFor(error), kAtClose,
                   "cannot close " + where + ": " + SystemErrorInWords(error));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "byte_reader.h"
@@ -20,18 +21,25 @@ struct Settings {
 // The settings file's name as the program looks for it, letter case aside.
 inline constexpr const char* kSettingsFileName = "tipparam";
 
+// A settings file written with LF line ends: its lines end at CR only, so it reads as one
+// long first line, tip 0 and colours 0 (black on black), while a person reads four numbers.
+struct LineFeedEnds {
+  bool found = false;               // the first line ran on over line feeds to the end
+  std::optional<Settings> written;  // what its lines say, where they are four numbers
+};
+
 // Reads the four lines. Stops the run with 106 for a colour that is not a number, or with
 // the error number of a failed read; `where` names the file in the explanation.
-// `line_feeds_alone`, where given, tells whether the file's first line ran on over line
-// feeds to the end: a file written with LF line ends, which reads as tip 0 and colours 0.
+// `line_feeds`, where given, tells whether the file was written with LF line ends, and
+// what its lines then say.
 Settings ReadSettings(ByteReader& reader, const std::string& where = "tipparam",
-                      bool* line_feeds_alone = nullptr);
+                      LineFeedEnds* line_feeds = nullptr);
 // Reads "tipparam" from `directory` (the current one when empty), found without regard to
 // case; `found` is set to the name it has there, which the save writes again.
 // Where another program holds the file's lock, waits at most kLockWait, with `pause`
 // between tries, then stops the run.
 Settings LoadSettings(const std::string& directory, std::string& found, const LockPause& pause = {},
-                      bool* line_feeds_alone = nullptr);
+                      LineFeedEnds* line_feeds = nullptr);
 
 // The settings `tiplib init` writes: tip 0, bright white on blue with yellow highlights.
 inline constexpr Settings kStandardSettings{0, ColourSet{15, 14, 1}};

@@ -28,10 +28,7 @@ int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool ut
     StopWithError(ErrorNumberFor(error), kAtPlainPage,
                   "cannot write the page: " + SystemErrorInWords(error) + " (nothing saved)");
   }
-  if (!state.RandomMode) {
-    const SignalsHeld held;  // as after ESC: the save finishes or fails whole
-    SaveSettings(state.settings, state.directory, state.settings_file, {}, held.Pause());
-  }
+  SaveRunSettings(state);  // as after ESC
   WarnOfLineFeeds(state);
   return 0;
 }

@@ -18,8 +18,8 @@ struct RunState {
   Settings settings;          // TipIndex and the ColourSet as loaded; TipIndex moves on per page
   std::string directory;      // where the data files are; the current one when empty
   std::string settings_file;  // the settings file's name as found, written back at the end
-  bool settings_line_feeds_alone = false;  // the file was written with LF line ends
-  TipLibraryState library;                 // TipFileName, RandomSeed and the record buffer
+  LineFeedEnds settings_line_feeds;  // the file was written with LF line ends, and says what
+  TipLibraryState library;           // TipFileName, RandomSeed and the record buffer
   TipLines tip_lines;
   PageLines page_lines;
   FrameChars frame_chars;

@@ -29,7 +29,7 @@ void LoadRunSettings(RunState& state, std::span<const char* const> arguments,
   state.directory = DataDirectory();
   state.library.directory = state.directory;
   state.settings =
-      LoadSettings(state.directory, state.settings_file, pause, &state.settings_line_feeds_alone);
+      LoadSettings(state.directory, state.settings_file, pause, &state.settings_line_feeds);
   state.RandomMode = RandomModeFor(arguments);
 }
 
@@ -47,14 +47,27 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
   });
 }
 
+void SaveRunSettings(const RunState& state, const FileCalls& calls) {
+  if (state.RandomMode || state.settings_line_feeds.found) return;
+  // The save finishes or fails whole: a Ctrl-C, SIGTERM or hangup meanwhile acts once it is
+  // done, or ends a wait for the lock at once, with nothing written.
+  const SignalsHeld held;
+  SaveSettings(state.settings, state.directory, state.settings_file, calls, held.Pause());
+}
+
 void WarnOfLineFeeds(const RunState& state) {
-  if (!state.settings_line_feeds_alone) return;
+  if (!state.settings_line_feeds.found) return;
   const std::string where = DisplayDirectory(state.directory);
-  const std::string safe = SafeText(state.settings_file + " in " + where);
+  // What the lines say, where they say four numbers; else the settings `tiplib init` writes.
+  const Settings meant = state.settings_line_feeds.written.value_or(kStandardSettings);
+  const std::string mend =
+      "tiplib settings " + ShellWord(where) + " --next " + std::to_string(meant.TipIndex + 1) +
+      " --colours " + std::to_string(meant.colours.TextColour) + " " +
+      std::to_string(meant.colours.HighColour) + " " + std::to_string(meant.colours.BackColour);
   std::fprintf(stderr,
                "tipview: %s ends its lines with LF alone, which reads as tip 1 and colours 0, "
-               "0, 0; mend it with: tiplib settings %s --colours 15 14 1\n",
-               safe.c_str(), SafeText(where).c_str());
+               "0, 0, so nothing was saved over it; mend it with: %s\n",
+               SafeText(state.settings_file + " in " + where).c_str(), SafeText(mend).c_str());
 }
 
 void EndRun(RunState& state, Console& console, const FileCalls& calls) {
@@ -64,13 +77,7 @@ void EndRun(RunState& state, Console& console, const FileCalls& calls) {
   console.SetBackground(0);
   console.ClearToLineEnd();
   console.Finish();
-  if (state.RandomMode) return WarnOfLineFeeds(state);
-  // The save finishes or fails whole: a Ctrl-C, SIGTERM or hangup meanwhile acts once it is
-  // done, or ends a wait for the lock at once, with nothing written.
-  {
-    const SignalsHeld held;
-    SaveSettings(state.settings, state.directory, state.settings_file, calls, held.Pause());
-  }
+  SaveRunSettings(state, calls);
   WarnOfLineFeeds(state);
 }
 

@@ -20,8 +20,11 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
 // The end after ESC: the screen put back with the start row cleared, the terminal handed
 // back and, in sequential mode, the settings written.
 void EndRun(RunState& state, Console& console, const FileCalls& calls = {});
+// In sequential mode, the settings written whole, or not at all where the file was read
+// from LF line ends: what was misread must not be saved over what the user wrote.
+void SaveRunSettings(const RunState& state, const FileCalls& calls = {});
 // Once the terminal is the user's again: one line on standard error where the settings file
-// has LF line ends, naming the command that mends it.
+// has LF line ends, saying that nothing was saved and naming the command that mends it.
 void WarnOfLineFeeds(const RunState& state);
 
 // The whole run on a terminal: tip pages until ESC. Returns the exit code; a failure or a

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "byte_reader.h"
 #include "command_support.h"
 #include "file_layer.h"
 #include "held_signals.h"
@@ -28,21 +27,11 @@ std::optional<long> Number(const std::string& text, long lowest, long highest) {
   return value;
 }
 
-// The file's first 64 KiB, or nothing where it cannot be read.
-std::optional<std::string> RawText(const std::string& directory, std::string& found) {
-  DataFile file;
-  if (DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file, &found) != 0)
-    return std::nullopt;
-  std::string text;
-  ByteReader reader(file.fd(), std::size_t{64} * 1024);
-  for (int byte; (byte = reader.Peek()) != ByteReader::kEnd; reader.Advance())
-    text += static_cast<char>(byte);
-  return text;
-}
-
-void Print(const Settings& settings, std::ostream& out) {
-  out << "next tip: " << settings.TipIndex + 1 << " (the file's first line: " << settings.TipIndex
-      << ")\n"
+// `first_line`: the file has a first line of its own, which holds the tip's index.
+void Print(const Settings& settings, std::ostream& out, bool first_line = true) {
+  out << "next tip: " << settings.TipIndex + 1;
+  if (first_line) out << " (the file's first line: " << settings.TipIndex << ")";
+  out << "\n"
       << "text colour: " << settings.colours.TextColour << "\n"
       << "highlight colour: " << settings.colours.HighColour << "\n"
       << "background: " << settings.colours.BackColour << "\n";
@@ -85,32 +74,33 @@ int SettingsCommand(const std::vector<std::string>& arguments, std::ostream& out
   const std::string shown_dir = where.empty() ? "" : SafeText(where) + "/";
   try {
     std::string found;
-    // Line ends of LF alone, as the viewer tells them: it ends lines at CR only, so it
-    // reads such a file as one line, tip 0 and colours 0, 0, 0, black on black.
-    bool lf_alone = false;
-    const Settings read = LoadSettings(where, found, {}, &lf_alone);
-    const std::optional<std::string> raw =
-        lf_alone ? RawText(where, found) : std::optional<std::string>();
-    lf_alone = lf_alone && raw;
+    LineFeedEnds line_feeds;
+    const Settings read = LoadSettings(where, found, {}, &line_feeds);
+    // What the lines of an LF file say, so that a repair keeps them; the settings `init`
+    // writes where they are not four numbers.
+    Settings wanted = line_feeds.found ? line_feeds.written.value_or(kStandardSettings) : read;
     if (!next && !colours) {
-      out << shown_dir << found << ", as the viewer reads it:\n";
-      Print(read, out);
+      out << shown_dir << found << ", as the viewer reads it";
+      out << (line_feeds.found ? " (one line: its line ends are LF alone):\n" : ":\n");
+      Print(read, out, !line_feeds.found);
+      if (line_feeds.written) {
+        out << "what its lines say:\n";
+        Print(*line_feeds.written, out);
+      }
     }
-    Settings wanted = read;
-    if (lf_alone) {
+    if (line_feeds.found) {
       err << "tiplib: " << shown_dir << found
           << " ends its lines with LF alone; the viewer ends lines at CR, so it reads tip 1 "
-             "and colours 0, 0, 0 (black on black)"
-          << (next || colours ? "; written again with CR LF"
-                              : "; set the settings to write it again with CR LF")
-          << "\n";
-      // What the lines say, read as a person reads them, so that a repair keeps them.
-      std::string mended;
-      for (const char c : *raw) mended += c == '\n' ? std::string("\r\n") : std::string(1, c);
-      ByteReader reader(mended);
-      wanted = ReadSettings(reader, found);
+             "and colours 0, 0, 0 (black on black)";
+      if (next || colours)
+        err << "; written again with CR LF\n";
+      else
+        err << "; mend it with: tiplib settings "
+            << SafeText(ShellWord(where.empty() ? "." : where)) << " --next " << wanted.TipIndex + 1
+            << " --colours " << wanted.colours.TextColour << " " << wanted.colours.HighColour << " "
+            << wanted.colours.BackColour << "\n";
     }
-    if (!next && !colours) return lf_alone ? tiplib_exit::kBadInput : tiplib_exit::kDone;
+    if (!next && !colours) return line_feeds.found ? tiplib_exit::kBadInput : tiplib_exit::kDone;
     if (next) wanted.TipIndex = static_cast<std::int16_t>(*next - 1);
     if (colours) wanted.colours = *colours;
     {

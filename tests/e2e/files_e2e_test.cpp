@@ -209,20 +209,47 @@ TEST(FileLimits, StandardOutputByNameAndClosed) {
   EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"source.txt", "out.ran", "piped.ran"}));
 }
 
-// A settings file written with LF alone: after the terminal is back, one line says so and
-// names the command that mends it.
-TEST(FileLimits, TheViewerWarnsOfLineFeedsAloneOnceTheTerminalIsBack) {
-  TempDir dir;
-  WriteFile("tips.ran", Library(NumberedTips(2)));
-  WriteFile("tipparam", "0\n15\n14\n1\n");
-  VtermSession session(Viewer({"r"}));
-  ASSERT_TRUE(WaitForPage(session, 0)) << session.ScreenText();
-  EXPECT_EQ(session.Output().find("LF alone"), std::string::npos) << "said on the page";
-  session.Send("\x1b");
-  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
-  EXPECT_TRUE(session.WaitForTextAnywhere("tiplib settings")) << session.ScreenText();
-  EXPECT_FALSE(session.OnAlternateScreen());
-  EXPECT_EQ(ReadFile("tipparam"), "0\n15\n14\n1\n") << "random mode writes nothing";
+// A settings file written with LF alone reads as tip 1 and colours 0: nothing is saved over
+// what the user wrote, in either mode and without a terminal too, and after the terminal
+// is back one line says so and names the command that mends it with what the lines say.
+TEST(FileLimits, ASettingsFileWithLineFeedsAloneIsNeverSavedOver) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool terminal;
+  };
+  const Case cases[] = {{"sequential", {"-s"}, true},
+                        {"random", {"r"}, true},
+                        {"sequential without a terminal", {"-s"}, false}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("tips.ran", Library(NumberedTips(6)));
+    const std::string written = "3\n15\n14\n1\n";
+    WriteFile("tipparam", written);
+    std::string said;
+    if (c.terminal) {
+      VtermSession session(Viewer(c.arguments));
+      ASSERT_TRUE(WaitForPage(session, 0)) << c.name << "\n" << session.ScreenText();
+      EXPECT_EQ(session.Output().find("LF alone"), std::string::npos) << "said on the page";
+      session.Send("x");
+      ASSERT_TRUE(WaitForPage(session, 0)) << c.name;
+      session.Send("\x1b");
+      EXPECT_EQ(ExitCode(session.WaitExit()), 0) << c.name;
+      EXPECT_FALSE(session.OnAlternateScreen()) << c.name;
+      said = session.Output();
+      said = said.substr(said.rfind("\x1b[?1049l"));
+    } else {
+      const std::string command =
+          std::string(TIPVIEW_BINARY) + " -s 2>&1 >/dev/null < /dev/null | cat > said.txt";
+      EXPECT_EQ(Shell(command), 0) << c.name;
+      said = ReadFile("said.txt");
+    }
+    EXPECT_EQ(ReadFile("tipparam"), written) << c.name;
+    EXPECT_EQ(Occurrences(said, "LF alone"), 1u) << c.name << "\n" << said;
+    EXPECT_NE(said.find("nothing was saved"), std::string::npos) << c.name << "\n" << said;
+    const std::string mend = "tiplib settings " + dir.path() + " --next 4 --colours 15 14 1";
+    EXPECT_NE(said.find(mend), std::string::npos) << c.name << "\n" << said;
+  }
 }
 
 }  // namespace

@@ -137,3 +137,24 @@ TEST(Utf8, OnlyWellFormedSequencesDecode) {
 
 }  // namespace
 }  // namespace tipview
+
+namespace tipview {
+namespace {
+
+// A word in a suggested command reads back as itself in a POSIX shell.
+TEST(ShellWord, QuotesWhatTheShellWouldReadOtherwise) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/home/ann/.tips", "/home/ann/.tips"},
+      {".", "."},
+      {"my tips", "'my tips'"},
+      {"it's", "'it'\\''s'"},
+      {"$HOME", "'$HOME'"},
+      {"a*b;c", "'a*b;c'"},
+      {"~/x", "'~/x'"},
+      {"", "''"},
+  };
+  for (const auto& [word, quoted] : cases) EXPECT_EQ(ShellWord(word), quoted) << word;
+}
+
+}  // namespace
+}  // namespace tipview

@@ -645,6 +645,15 @@ TEST(TiplibSettings, ShowsWarnsAndSets) {
   EXPECT_EQ(lf.status, 1);
   EXPECT_NE(lf.err.find("ends its lines with LF alone"), std::string::npos) << lf.err;
   EXPECT_NE(lf.out.find("text colour: 0"), std::string::npos) << "as the viewer reads it";
+  EXPECT_EQ(lf.out.find("first line: 0"), std::string::npos) << lf.out;
+  EXPECT_NE(
+      lf.out.find("what its lines say:\nnext tip: 5 (the file's first line: 4)\ntext colour: 7"),
+      std::string::npos)
+      << lf.out;
+  EXPECT_NE(lf.err.find("mend it with: tiplib settings . --next 5 --colours 7 14 1\n"),
+            std::string::npos)
+      << lf.err;
+  EXPECT_EQ(ReadFile("tipparam"), "4\n7\n14\n1\n") << "showing writes nothing";
   // Setting one value mends the file, keeping what its lines meant.
   EXPECT_EQ(Tiplib({"settings", "--next", "2"}).status, 0);
   EXPECT_EQ(ReadFile("tipparam"), "1\r\n7\r\n14\r\n1\r\n");
