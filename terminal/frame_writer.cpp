@@ -23,8 +23,16 @@ FrameWriter::FrameWriter(TerminalControls controls, ColourDepth depth)
 void FrameWriter::Cleared(int row_count, int column_count) {
   rows_ = std::min(row_count, TextScreen::kRows);
   columns_ = std::min(column_count, TextScreen::kColumns);
+  // A larger terminal shows the screen centred, as dialog centres its box.
+  top_ = (row_count - rows_) / 2;
+  left_ = (column_count - columns_) / 2;
+  terminal_rows_ = row_count;
+  terminal_columns_ = column_count;
   for (auto& row : shown_) row.fill(Shown{});
-  cursor_row_ = cursor_column_ = 0;
+  // The cursor stands at the terminal's top-left: in the model's terms, before its start.
+  cursor_row_ = -top_;
+  cursor_column_ = -left_;
+  cursor_known_ = true;
   style_ = StyleForAttribute(TextScreen::kBlankAttribute, depth_);
   style_.default_colours = true;
   style_.bold = style_.blink = style_.underline = style_.reverse = false;
@@ -33,22 +41,25 @@ void FrameWriter::Cleared(int row_count, int column_count) {
 }
 
 void FrameWriter::MoveTo(int row, int column, std::string& out) {
-  if (row == cursor_row_ && column == cursor_column_) return;
-  std::string best = controls_.move_to(row, column);
-  if (cursor_row_ >= 0 && cursor_column_ >= 0) {
+  if (cursor_known_ && row == cursor_row_ && column == cursor_column_) return;
+  // The model's cell on the terminal.
+  const int terminal_row = row + top_;
+  const int terminal_column = column + left_;
+  std::string best = controls_.move_to(terminal_row, terminal_column);
+  if (cursor_known_) {
     std::string relative;
     bool possible = true;
     if (row != cursor_row_) {
       if (controls_.to_row)
-        relative += controls_.to_row(row);
+        relative += controls_.to_row(terminal_row);
       else
         possible = false;
     }
     if (column != cursor_column_) {
-      if (column == 0)
+      if (terminal_column == 0)
         relative += '\r';
       else if (controls_.to_column)
-        relative += controls_.to_column(column);
+        relative += controls_.to_column(terminal_column);
       else
         possible = false;
     }
@@ -57,6 +68,7 @@ void FrameWriter::MoveTo(int row, int column, std::string& out) {
   out += best;
   cursor_row_ = row;
   cursor_column_ = column;
+  cursor_known_ = true;
 }
 
 void FrameWriter::SetStyle(std::uint8_t attribute, std::string& out) {
@@ -138,7 +150,8 @@ void FrameWriter::Write(const TextScreen& screen, std::string& out) {
           ++run;
         }
       }
-      const bool last_cell = row == rows_ - 1 && column == columns_ - 1;
+      const bool last_cell =
+          row + top_ == terminal_rows_ - 1 && column + left_ == terminal_columns_ - 1;
       // Without the late wrap, writing the bottom-right cell would scroll the screen.
       if (last_cell && !controls_.last_column_wraps_late && run < kEraseFrom) break;
       MoveTo(row, column, out);
@@ -155,8 +168,8 @@ void FrameWriter::Write(const TextScreen& screen, std::string& out) {
       cell = wanted;
       ++column;
       // Past the last column the terminal's idea of the cursor is not ours to trust.
-      if (column >= columns_)
-        cursor_row_ = cursor_column_ = -1;
+      if (column + left_ >= terminal_columns_)
+        cursor_known_ = false;
       else
         cursor_column_ = column;
     }

@@ -37,7 +37,8 @@ class FrameWriter {
   FrameWriter(TerminalControls controls, ColourDepth depth);
 
   // The terminal's screen is blank in its own colours, the cursor at its top-left, all
-  // attributes off, and `row_count` by `column_count` large.
+  // attributes off, and `row_count` by `column_count` large. On a larger terminal than the
+  // model, the model is shown centred.
   void Cleared(int row_count, int column_count);
   // Appends the bytes that show `screen`, the cursor where the model has it.
   void Write(const TextScreen& screen, std::string& out);
@@ -54,10 +55,13 @@ class FrameWriter {
 
   TerminalControls controls_;
   ColourDepth depth_;
-  int rows_ = 0, columns_ = 0;  // of the terminal
+  int rows_ = 0, columns_ = 0;                    // of the model that the terminal shows
+  int top_ = 0, left_ = 0;                        // where the model's top-left cell stands
+  int terminal_rows_ = 0, terminal_columns_ = 0;  // of the terminal
   std::array<std::array<Shown, TextScreen::kColumns>, TextScreen::kRows> shown_{};
-  int cursor_row_ = -1, cursor_column_ = -1;  // -1: not known
-  CellStyle style_;                           // what the terminal draws with now
+  int cursor_row_ = 0, cursor_column_ = 0;  // in the model's cells, counted from 0
+  bool cursor_known_ = false;
+  CellStyle style_;  // what the terminal draws with now
   bool style_known_ = false;
   bool line_drawing_ = false;
 };

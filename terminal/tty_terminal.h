@@ -8,7 +8,7 @@
 namespace tipview {
 
 // The real terminal, owned outright for the run: its description from terminfo, our own
-// modes over the user's, the model drawn at the top-left on the alternate screen, PC keys
+// modes over the user's, the model drawn centred on the alternate screen, PC keys
 // from the terminal's key sequences, a stop and resume of our own, and the terminal handed
 // back on every way out.
 class TtyTerminal final : public Terminal {

@@ -468,6 +468,34 @@ TEST(TerminalSize, ResizeRedrawsAndASmallTerminalShowsANotice) {
   EXPECT_EQ(ExitCode(session.WaitExit()), 0);
 }
 
+// A terminal larger than the screen shows it centred both ways, and centred again after a
+// resize; at 80x25 it fills the terminal.
+TEST(TerminalSize, ALargerTerminalShowsTheScreenCentred) {
+  LibraryDir dir;
+  VtermSession::Options options = Viewer();
+  options.rows = 60;
+  options.columns = 200;
+  VtermSession session(options);
+  const std::string banner = "Orvandelmire Tip of the Day....#1";
+  // The model's cell (10, 2), the frame's corner, 60 columns and 17 rows in.
+  ASSERT_TRUE(session.WaitForText(20, 72, banner)) << session.ScreenText();
+  EXPECT_EQ(session.CellAt(70, 19).ch, U'╔');
+  EXPECT_EQ(session.CellAt(113, 38).ch, U'╝');
+  EXPECT_TRUE(session.WaitUntil([&] {
+    return session.CursorRow() == 37 && session.CursorColumn() == 110;
+  })) << "the cursor after the prompt";
+  session.Resize(30, 81);  // odd room: the extra column goes to the right
+  ASSERT_TRUE(session.WaitForText(5, 12, banner)) << session.ScreenText();
+  EXPECT_EQ(session.CellAt(10, 4).ch, U'╔');
+  EXPECT_EQ(session.CellAt(9, 4).ch, U' ');
+  session.Resize(25, 80);
+  session.Send("x");
+  ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();
+  EXPECT_EQ(session.CellAt(10, 2).ch, U'╔');
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+}
+
 TEST(TerminalRedirection, KeysComeFromTheTerminalWhenStandardInputIsRedirected) {
   LibraryDir dir;
   VtermSession::Options options = Viewer();

@@ -46,6 +46,22 @@ std::string Frame(FrameWriter& writer, const TextScreen& screen) {
   return out;
 }
 
+// On a larger terminal every cell and the cursor stand where the centred screen has them;
+// a return reaches the model's first column only where that is the terminal's.
+TEST(FrameWriter, ALargerTerminalShowsTheModelCentred) {
+  FrameWriter writer = ClearedWriter(XtermControls(), ColourDepth::kSixteen, 60, 200);
+  TextScreen screen;
+  screen.MoveCursor(1, 1);
+  screen.WriteText("a");
+  screen.MoveCursor(1, 2);
+  screen.WriteText("b");
+  screen.MoveCursor(80, 25);
+  EXPECT_EQ(Frame(writer, screen), "\x1b[18;61Ha\x1b[19;61Hb\x1b[42;140H");
+  FrameWriter tall = ClearedWriter(XtermControls(), ColourDepth::kSixteen, 40, 80);
+  screen.MoveCursor(1, 3);
+  EXPECT_EQ(Frame(tall, screen), "\x1b[8da\x1b[9d\rb\x1b[10d\r");
+}
+
 TEST(FrameWriter, WritesOnlyWhatChangedAndPutsTheCursorBack) {
   FrameWriter writer = ClearedWriter();
   TextScreen screen;
