@@ -25,6 +25,7 @@ void KeyDecoder::Feed(std::string_view bytes) {
   if (front_ > 0 && front_ >= held_.size() / 2) {
     held_.erase(0, front_);
     front_ = 0;
+    last_key_start_ = 0;
   }
   const std::size_t room = kCapacity - (held_.size() - front_);
   const std::size_t kept = bytes.size() < room ? bytes.size() : room;
@@ -35,16 +36,21 @@ void KeyDecoder::Feed(std::string_view bytes) {
 void KeyDecoder::Clear() {
   held_.clear();
   front_ = 0;
+  last_key_start_ = 0;
 }
 
 KeyDecoder::Status KeyDecoder::Next(bool more_may_follow, PcKey& key) {
+  const std::size_t start = front_;
   while (!Empty()) {
     std::size_t used = 0;
     const std::string_view held = std::string_view(held_).substr(front_);
     const Step step = Decode(held, more_may_follow, key, used);
     if (step == Step::kIncomplete) return Status::kIncomplete;
     front_ += used;
-    if (step == Step::kKey) return Status::kKey;
+    if (step == Step::kKey) {
+      last_key_start_ = start;
+      return Status::kKey;
+    }
   }
   return Status::kEmpty;
 }

@@ -36,6 +36,11 @@ class KeyDecoder {
   // complete sequence is a key: one that names no PC key is a key without a character all the same.
   Status Next(bool more_may_follow, PcKey& key);
 
+  // The bytes of the key the last kKey took, until the next Feed or Clear.
+  std::string_view LastKeyBytes() const {
+    return std::string_view(held_).substr(last_key_start_, front_ - last_key_start_);
+  }
+
   // Drops every byte held.
   void Clear();
   bool Empty() const { return front_ == held_.size(); }
@@ -57,7 +62,8 @@ class KeyDecoder {
   std::vector<Sequence> sequences_;
   bool utf8_;
   std::string held_;
-  std::size_t front_ = 0;  // the first byte not yet taken
+  std::size_t front_ = 0;           // the first byte not yet taken
+  std::size_t last_key_start_ = 0;  // where the bytes of the key taken last begin
   std::size_t dropped_ = 0;
 };
 

@@ -28,6 +28,8 @@ class KeyReader {
   // the deadline (if any) passes or a signal comes in. Keys keep being read meanwhile.
   Event Wait(const std::optional<Clock::time_point>& deadline, PcKey* key,
              const sigset_t* wait_mask);
+  // The bytes of the key the last kKey gave, until the next read.
+  std::string_view LastKeyBytes() const { return decoder_.LastKeyBytes(); }
   // Reads what has arrived, without waiting.
   void Pump();
   // Drops every key typed but not yet taken, the terminal's buffer included.

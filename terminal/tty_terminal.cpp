@@ -10,6 +10,7 @@
 #include "console_stops.h"
 #include "frame_writer.h"
 #include "key_reader.h"
+#include "key_trace.h"
 #include "notice_lines.h"
 #include "pc_keys.h"
 #include "signals.h"
@@ -79,7 +80,8 @@ struct TtyTerminal::State {
   LifecycleControls controls;
   std::unique_ptr<FrameWriter> writer;  // what turns the terminal's screen into the model's
   std::unique_ptr<KeyReader> keys;
-  int rows = 0, columns = 0;  // of the terminal
+  std::unique_ptr<KeyTrace> trace;  // where TIPVIEW_TRACE asks for one
+  int rows = 0, columns = 0;        // of the terminal
   int needed_columns = 0, needed_rows = 0;
   std::string too_small_notice;
   TextScreen shown;  // the model as last shown, for redraws
@@ -191,6 +193,9 @@ std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
   state->keys = std::make_unique<KeyReader>(
       state->input, KeyDecoder(KeySequences(), LocaleIsUtf8()), EscapeDelay());
 
+  if (const char* trace = std::getenv("TIPVIEW_TRACE"); trace && *trace)
+    state->trace = std::make_unique<KeyTrace>(trace);
+
   // The signals first, so that none finds the terminal in our modes without a handler.
   signals::InstallHandlers();
   if (!state->modes.Take(state->input)) {
@@ -240,6 +245,10 @@ void TtyTerminal::Show(const TextScreen& screen) {
   state_->Draw();
 }
 
+std::string TtyTerminal::Warnings() const {
+  return state_->trace ? state_->trace->Warning() : std::string();
+}
+
 bool TtyTerminal::FrameSeen() const {
   return state_->frame_seen;
 }
@@ -277,6 +286,7 @@ PcKey TtyTerminal::ReadKey() {
     PcKey key;
     switch (state_->keys->Wait(std::nullopt, &key, signals::WaitMask())) {
       case KeyReader::Event::kKey:
+        if (state_->trace) state_->trace->Record(state_->keys->LastKeyBytes(), key);
         return key;
       case KeyReader::Event::kEndOfInput:
         return PcKey{.kind = PcKey::Kind::kEndOfInput};

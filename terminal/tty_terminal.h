@@ -35,6 +35,9 @@ class TtyTerminal final : public Terminal {
   void Finish(const TextScreen& final_screen) override;
   // Hands the terminal back as it was: modes, main screen, colours, signals. Harmless twice.
   void Restore();
+  // What the user is to be told once the terminal is theirs again (a key trace that could
+  // not be opened), a line each; empty where there is nothing.
+  std::string Warnings() const;
 
  private:
   struct State;  // everything the driver holds, and how it draws

@@ -29,6 +29,13 @@ bool PrintedInformation(int argc, char** argv) {
   return true;
 }
 
+// Tells, once the terminal is the user's again, what the terminal driver has to say.
+void PrintWarnings(const tipview::TtyTerminal* terminal) {
+  if (terminal == nullptr) return;
+  const std::string warnings = terminal->Warnings();
+  if (!warnings.empty()) std::fprintf(stderr, "%s\n", warnings.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,15 +50,19 @@ int main(int argc, char** argv) {
   // Every way out hands the terminal back before anything is printed.
   try {
     if (!terminal) return RunPlainPage(arguments, stdout, LocaleIsUtf8());
-    return RunViewer(arguments, *terminal);
+    const int status = RunViewer(arguments, *terminal);
+    PrintWarnings(terminal.get());
+    return status;
   } catch (const RunStopped& stop) {
     if (terminal) terminal->Restore();
+    PrintWarnings(terminal.get());
     // Names and bytes from outside are in it: shown so that none acts as a control.
     std::fprintf(stderr, "tipview: %s\n", SafeText(stop.explanation, LocaleIsUtf8()).c_str());
     std::fputs(RunStoppedMessage(stop).c_str(), stdout);
     return stop.number & 0xFF;
   } catch (const BreakRequest&) {
     if (terminal) terminal->Restore();
+    PrintWarnings(terminal.get());
     std::fputs("^C\r\n", stdout);
     return 255;
   } catch (const TerminalSignal& ended) {

@@ -450,6 +450,39 @@ TEST(TerminalKeys, EachKeyMovesOnAsAPcKeyWould) {
   EXPECT_EQ(ReadFile("tipparam"), std::to_string(page) + "\r\n15\r\n14\r\n1\r\n");
 }
 
+// TIPVIEW_TRACE appends each key's bytes, escaped, and what they were taken for; a trace
+// that cannot be opened is a warning once the terminal is back, and the run goes on.
+TEST(TerminalKeys, TheKeyTraceTellsWhatEachKeySent) {
+  LibraryDir dir(10);
+  WriteFile("trace.txt", "earlier\n");
+  {
+    VtermSession session(Viewer({"-s"}, {{"TIPVIEW_TRACE", "trace.txt"}}));
+    ASSERT_TRUE(WaitForPage(session, 1));
+    session.Send("a");
+    ASSERT_TRUE(WaitForPage(session, 2));
+    session.Send("\x1b\x1b[A");
+    ASSERT_TRUE(WaitForPage(session, 4));
+    session.Send(" \\");
+    ASSERT_TRUE(WaitForPage(session, 6));
+    session.Send("\x1b");
+    EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  }
+  EXPECT_EQ(ReadFile("trace.txt"),
+            "earlier\na -> 97\n\\x1b\\x1b[A -> 0 152\n\\x20 -> 32\n\\x5c -> 92\n\\x1b -> 27\n");
+
+  VtermSession session(Viewer({"-s"}, {{"TIPVIEW_TRACE", "no/such/dir/trace.txt"}}));
+  ASSERT_TRUE(WaitForPage(session, 7));
+  EXPECT_EQ(session.Output().find("key trace"), std::string::npos) << "said on the page";
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  const std::string after = session.Output().substr(session.Output().rfind("\x1b[?1049l"));
+  EXPECT_NE(
+      after.find("cannot open the key trace no/such/dir/trace.txt: No such file or directory"),
+      std::string::npos)
+      << after;
+  EXPECT_EQ(ReadFile("tipparam"), "7\r\n15\r\n14\r\n1\r\n");
+}
+
 TEST(TerminalSize, ResizeRedrawsAndASmallTerminalShowsANotice) {
   LibraryDir dir;
   VtermSession session(Viewer());

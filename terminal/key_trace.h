@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "terminal.h"
+
+namespace tipview {
+
+// One line of the key trace: the bytes the terminal sent, escaped, and the PC key they
+// were taken for ("\x1b[A -> 0 72", "a -> 97").
+std::string KeyTraceLine(std::string_view bytes, const PcKey& key);
+
+// Where TIPVIEW_TRACE names a file, each key is appended to it as a line, so that a user
+// with a terminal no one has tried can tell what it sends. Without it nothing is traced.
+class KeyTrace {
+ public:
+  KeyTrace() = default;
+  // Opens `path` to append to; where it cannot be opened, Warning() says why.
+  explicit KeyTrace(const char* path);
+  ~KeyTrace();
+  KeyTrace(const KeyTrace&) = delete;
+  KeyTrace& operator=(const KeyTrace&) = delete;
+
+  void Record(std::string_view bytes, const PcKey& key);
+  // What to tell the user once the terminal is theirs again; empty where all is well.
+  const std::string& Warning() const { return warning_; }
+
+ private:
+  int fd_ = -1;
+  std::string warning_;
+};
+
+}  // namespace tipview
