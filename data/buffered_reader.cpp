@@ -32,6 +32,12 @@ bool BufferedReader::Fill() {
   }
   position_ = 0;
   window_ = {};
+  // Asked to stop: no more is read, however fast the input comes (an endless pipe).
+  if (stop_asked_ != nullptr && stop_asked_()) {
+    error_ = EINTR;
+    ended_ = true;
+    return false;
+  }
   if (left_ == 0) {
     // At the limit: one byte more tells whether the file went on.
     char probe;

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "ending_signals.h"
+
 namespace tipview {
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 sigset_t Held() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, s);
+  ForEachEndingSignal([&](int s) { sigaddset(&set, s); });
   return set;
 }
 
@@ -28,9 +30,11 @@ bool SignalsHeld::Pending() const {
   sigset_t pending;
   sigemptyset(&pending);
   sigpending(&pending);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-    if (sigismember(&pending, s) == 1 && sigismember(&previous_, s) != 1) return true;
-  return false;
+  bool waiting = false;
+  ForEachEndingSignal([&](int s) {
+    waiting = waiting || (sigismember(&pending, s) == 1 && sigismember(&previous_, s) != 1);
+  });
+  return waiting;
 }
 
 LockPause SignalsHeld::Pause() const {

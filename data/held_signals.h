@@ -6,9 +6,9 @@
 
 namespace tipview {
 
-// Keeps the signals that end a run from the keyboard or from outside (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT) waiting for its lifetime, so that none leaves a scratch file or half a
-// file behind; they act as they would have once it ends.
+// Keeps every signal that would end a run from the keyboard or from outside (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, ...) waiting for its lifetime, so that none
+// leaves a scratch file or half a file behind; they act as they would have once it ends.
 class SignalsHeld {
  public:
   SignalsHeld();

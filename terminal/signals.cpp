@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "ending_signals.h"
+
 namespace tipview::signals {
 
 namespace {
@@ -16,25 +18,22 @@ constexpr unsigned kStopBit = 1u << 1;
 constexpr unsigned kContinuedBit = 1u << 2;
 constexpr unsigned kResizedBit = 1u << 3;
 
-// Signals whose default ends the process, sent from outside: recorded, and acted on by the
-// loop, which hands the terminal back and then ends as the signal would have. SIGXFSZ is
-// not among them: a write past the file-size limit is a failed write, and the program
-// ignores it. SIGINT is the break request, recorded on its own.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,  SIGVTALRM,
-                                  SIGPROF, SIGXCPU, SIGPIPE, SIGIO,   SIGPWR,  SIGSTKFLT};
+// Every signal that would end the process from the keyboard or from outside is recorded,
+// and acted on by the loop, which hands the terminal back and then ends as the signal
+// would have; SIGINT is the break request among them.
 // Signals of a fault in the program itself: the terminal is put back at once, from the
 // handler, and the signal raised again. They cannot be held off.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
-constexpr int kOtherRecorded[] = {SIGINT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kOtherRecorded[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 constexpr int kSignalSlots = 65;  // signal numbers 1 to 64
 
 template <typename Action>
 void ForEachRecorded(Action action) {
   for (const int s : kOtherRecorded) action(s);
-  for (const int s : kEndingSignals) action(s);
-  // Real-time signals end the process by default too.
-  for (int s = SIGRTMIN; s <= SIGRTMAX && s < kSignalSlots; ++s) action(s);
+  ForEachEndingSignal([&](int s) {
+    if (s < kSignalSlots) action(s);
+  });
 }
 
 // The program's only global: what the signal handlers record, and what the crash handler

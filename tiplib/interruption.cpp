@@ -4,11 +4,11 @@
 
 #include <atomic>
 
+#include "ending_signals.h"
+
 namespace tipview {
 
 namespace {
-
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // tiplib's only global: the signal its handler recorded.
 std::atomic<int> g_interrupting_signal{0};
@@ -21,22 +21,23 @@ void Record(int signal_number) {
 }  // namespace
 
 Interruption::Interruption() {
-  for (int i = 0; i < 3; ++i) {
+  ForEachEndingSignal([this](int s) {
+    if (s >= kSlots) return;
     struct sigaction action = {};
     action.sa_handler = Record;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a read waiting for input returns
-    replaced_[i] = sigaction(kSignals[i], &action, &previous_[i]) == 0;
-    if (replaced_[i] && previous_[i].sa_handler == SIG_IGN) {
-      sigaction(kSignals[i], &previous_[i], nullptr);
-      replaced_[i] = false;
+    replaced_[s] = sigaction(s, &action, &previous_[s]) == 0;
+    if (replaced_[s] && previous_[s].sa_handler == SIG_IGN) {
+      sigaction(s, &previous_[s], nullptr);
+      replaced_[s] = false;
     }
-  }
+  });
 }
 
 Interruption::~Interruption() {
-  for (int i = 0; i < 3; ++i)
-    if (replaced_[i]) sigaction(kSignals[i], &previous_[i], nullptr);
+  for (int s = 1; s < kSlots; ++s)
+    if (replaced_[s]) sigaction(s, &previous_[s], nullptr);
   if (const int signal_number = g_interrupting_signal.exchange(0)) raise(signal_number);
 }
 

@@ -4,9 +4,10 @@
 
 namespace tipview {
 
-// SIGINT, SIGTERM and SIGHUP while tiplib works: the handler only records the signal, a
-// read it cuts short returns, and the work stops at its next step, removing its scratch
-// file. Once the object goes (after everything made inside its lifetime is cleaned up), a
+// Every signal that would end tiplib from the keyboard or from outside (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, ...) while it works: the handler only records the
+// signal, a read it cuts short returns, and the work stops at its next step, removing its
+// scratch file. Once the object goes (after everything made inside its lifetime is cleaned up), a
 // recorded signal ends the process as it would have without us. Signals the caller left
 // ignored stay ignored.
 class Interruption {
@@ -20,8 +21,9 @@ class Interruption {
   static int Pending();
 
  private:
-  struct sigaction previous_[3] = {};  // for SIGINT, SIGTERM, SIGHUP, as found
-  bool replaced_[3] = {};
+  static constexpr int kSlots = 65;         // signal numbers 1 to 64
+  struct sigaction previous_[kSlots] = {};  // each signal's disposition as found
+  bool replaced_[kSlots] = {};
 };
 
 }  // namespace tipview

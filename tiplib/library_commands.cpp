@@ -8,6 +8,7 @@
 #include "command_support.h"
 #include "cp437.h"
 #include "file_layer.h"
+#include "held_signals.h"
 #include "library_file.h"
 #include "safe_text.h"
 #include "safe_write.h"
@@ -71,7 +72,7 @@ std::string MakeDirectory(const std::string& directory, std::ostream& err) {
     const std::string part = directory.substr(0, at);
     if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return std::strerror(errno);
   }
-  err << "tiplib: made the directory " << directory << "\n";
+  err << "tiplib: made the directory " << SafeText(directory) << "\n";
   return {};
 }
 
@@ -246,31 +247,46 @@ int Extract(const std::vector<std::string>& arguments, std::ostream& out, std::o
 }
 
 int Init(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
-  if (arguments.size() > 1) {
+  // A directory is what is made here: standard input ("-") and options are none.
+  if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {
     err << "usage: tiplib init [DIR]\n";
     return tiplib_exit::kUsage;
   }
   const std::string directory = arguments.empty() ? DefaultDirectory() : arguments[0];
   if (const std::string failure = MakeDirectory(directory, err); !failure.empty()) {
-    err << "tiplib: " << directory << ": " << failure << "\n";
+    err << "tiplib: " << SafeText(directory) << ": " << failure << "\n";
     return tiplib_exit::kBadInput;
   }
   int status = tiplib_exit::kDone;
   auto create = [&](const char* name, const std::string& bytes) {
     const std::string path = directory + "/" + name;
     if (const std::optional<std::string> found = FindFileName(directory, name)) {
-      err << "tiplib: " << directory << "/" << *found << " exists; left as it is\n";
+      const std::string shown = SafeText(directory + "/" + *found);
+      struct stat there;
+      if (lstat((directory + "/" + *found).c_str(), &there) == 0 && !S_ISREG(there.st_mode) &&
+          !S_ISLNK(there.st_mode)) {
+        err << "tiplib: " << shown << " exists and is not a file ("
+            << (S_ISDIR(there.st_mode) ? "a directory" : "a device, FIFO or socket")
+            << "); move it out of the way and run tiplib init again\n";
+        status = tiplib_exit::kBadInput;
+        return;
+      }
+      err << "tiplib: " << shown << " exists; left as it is\n";
       return;
     }
     // Written beside under a name of its own and linked into place, so that a file that
-    // appears meanwhile is never overwritten and nothing is left half written.
-    if (const WriteFailure failure =
-            ReplaceFile(path, bytes, ReplaceOptions{.only_if_absent = true})) {
-      err << "tiplib: " << path << ": " << DescribeFailure(failure) << "\n";
+    // appears meanwhile is never overwritten and nothing is left half written; a signal
+    // meanwhile waits for it.
+    const WriteFailure failure = [&] {
+      const SignalsHeld held;
+      return ReplaceFile(path, bytes, ReplaceOptions{.only_if_absent = true});
+    }();
+    if (failure) {
+      err << "tiplib: " << SafeText(path) << ": " << DescribeFailure(failure) << "\n";
       status = tiplib_exit::kBadInput;
       return;
     }
-    err << "tiplib: wrote " << path << "\n";
+    err << "tiplib: wrote " << SafeText(path) << "\n";
   };
   create("tipparam", SettingsText(kStandardSettings));
   std::string library;

@@ -1,5 +1,7 @@
 // tiplib settings: shows the settings file as the viewer reads it, and writes new values
 // through the one safe write.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -72,6 +74,12 @@ int SettingsCommand(const std::vector<std::string>& arguments, std::ostream& out
   std::string where = directory.value_or(DefaultDirectory());
   if (where == ".") where.clear();  // the current directory, as the data files name it
   const std::string shown_dir = where.empty() ? "" : SafeText(where) + "/";
+  // A directory named here that is not there is the user's word, not TIPVIEW_DIR's.
+  if (struct stat info;
+      directory && stat(where.empty() ? "." : where.c_str(), &info) != 0 && errno == ENOENT) {
+    err << "tiplib: no directory " << SafeText(where) << "\n";
+    return tiplib_exit::kBadInput;
+  }
   try {
     std::string found;
     LineFeedEnds line_feeds;

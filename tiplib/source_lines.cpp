@@ -18,6 +18,7 @@ SourceLines::SourceLines(int fd) : reader_(fd, kPiece, SIZE_MAX, &StopAsked) {}
 bool SourceLines::Next(Line& line) {
   line.text.clear();
   line.length = 0;
+  if (saw_nul_) return false;  // no text goes on past a NUL byte
   bool any = false;
   for (std::string_view piece; !(piece = reader_.Window()).empty();) {
     if (at_start_) {
@@ -31,14 +32,21 @@ bool SourceLines::Next(Line& line) {
     // Each piece is looked at whole for a NUL byte, once, rather than line after line.
     if (reader_.Fills() != pieces_looked_at_) {
       pieces_looked_at_ = reader_.Fills();
-      if (piece.find('\0') != std::string_view::npos) saw_nul_ = true;
+      nul_in_piece_ = piece.find('\0') != std::string_view::npos;
     }
-    const std::size_t end = piece.find('\n');
+    std::size_t end = piece.find('\n');
+    // The text ends at a NUL byte, where it is: an endless one (/dev/zero) ends at once.
+    const std::size_t nul = nul_in_piece_ ? piece.substr(0, end).find('\0') : end;
+    if (nul != end) {
+      saw_nul_ = true;
+      end = nul;
+    }
     const std::string_view part = piece.substr(0, end);
     const std::size_t room = kKept > line.text.size() ? kKept - line.text.size() : 0;
     line.text.append(part.substr(0, room));
     line.length += part.size();
     reader_.Consume(part.size());
+    if (saw_nul_) break;
     if (end != std::string_view::npos) {
       reader_.Consume(1);  // the line feed
       break;

@@ -29,7 +29,7 @@ class SourceLines {
   bool Next(Line& line);
   // 0, or the errno of a failed read.
   int Error() const { return reader_.Error(); }
-  // A NUL byte has been read, or is in the piece of the file in hand: the text is no text.
+  // A NUL byte has been reached: the text is no text, and ends on the line that holds it.
   bool SawNul() const { return saw_nul_; }
 
  private:
@@ -37,6 +37,7 @@ class SourceLines {
   bool at_start_ = true;
   std::size_t number_ = 0;
   std::size_t pieces_looked_at_ = 0;
+  bool nul_in_piece_ = false;  // the piece in hand holds a NUL byte somewhere
   bool saw_nul_ = false;
 };
 

@@ -233,7 +233,11 @@ bool TipReader::ReadPart(bool& ended_by_separator, std::size_t& dropped) {
     if (used >= kMostLinesKept) line = SourceLines::Line{};
     if (!lines_.Next(line)) break;
     any = true;
-    if (lines_.SawNul()) not_text_ = saw_nul_ = true;
+    if (lines_.SawNul()) {
+      not_text_ = saw_nul_ = true;
+      not_text_line_ = line.number;
+      break;
+    }
     if (line.text == "%" && line.length == 1) {
       ended_by_separator = true;
       break;

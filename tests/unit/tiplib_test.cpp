@@ -626,6 +626,28 @@ TEST(TiplibInit, MakesItsDirectoryAndFollowsTipviewDir) {
   EXPECT_EQ(Tiplib({"init", "plain"}).status, 1);
 }
 
+// What init must not take for a place to write: standard input, an option, a tipparam that
+// is a directory; and a directory named on the command line is not TIPVIEW_DIR's.
+TEST(TiplibInit, RefusesWhatIsNoDirectoryOrNoFile) {
+  TempDir dir;
+  for (const char* word : {"-", "--colour"}) {
+    const Output refused = Tiplib({"init", word});
+    EXPECT_EQ(refused.status, 2) << word;
+    EXPECT_NE(refused.err.find("usage: tiplib init [DIR]"), std::string::npos) << refused.err;
+  }
+  EXPECT_FALSE(testing::FileExists("-"));
+  std::filesystem::create_directories("home/TipParam");
+  const Output over_directory = Tiplib({"init", "home"});
+  EXPECT_EQ(over_directory.status, 1);
+  EXPECT_NE(over_directory.err.find("home/TipParam exists and is not a file (a directory)"),
+            std::string::npos)
+      << over_directory.err;
+  EXPECT_EQ(over_directory.err.find("left as it is"), std::string::npos) << over_directory.err;
+  const Output missing = Tiplib({"settings", "nowhere"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "tiplib: no directory nowhere\n");
+}
+
 // The settings as the viewer reads them, a warning for LF line ends, and new values written
 // whole in CR LF, keeping what is not set.
 TEST(TiplibSettings, ShowsWarnsAndSets) {
