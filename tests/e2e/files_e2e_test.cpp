@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -75,35 +76,108 @@ TEST(FileLimits, AFileSizeLimitFailsTheWriteAndLeavesNoScratchFile) {
   EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"source.txt", "tips.ran", "tipparam"}));
 }
 
-// SIGINT, SIGTERM or SIGHUP while a build waits for its source ends it as the signal does,
-// with its scratch file removed.
-TEST(FileLimits, ASignalDuringABuildLeavesNoScratchFile) {
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+// Starts `tiplib build SOURCE -o out.ran` with standard input from `input` (-1: as it is)
+// and standard output and error on /dev/null.
+pid_t StartBuild(const char* source, int input = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    if (input >= 0) dup2(input, STDIN_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(TIPLIB_BINARY, TIPLIB_BINARY, "build", source, "-o", "out.ran", nullptr);
+    _exit(127);
+  }
+  return pid;
+}
+
+// Waits until the build has made its scratch file beside the output, and a little more.
+void WaitForTheBuildToBeUnderWay(std::size_t entries_before) {
+  for (int i = 0; i < 400 && DirectoryEntries().size() <= entries_before; ++i)
+    std::this_thread::sleep_for(5ms);
+  std::this_thread::sleep_for(30ms);
+}
+
+// Every catchable signal that would end tiplib, sent while a build waits for its source,
+// ends it as that signal does, with its scratch file removed and the old output whole.
+TEST(FileLimits, EveryEndingSignalDuringABuildLeavesNoScratchFile) {
+  const int signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGXCPU,
+                         SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGRTMIN};
+  for (const int signal_number : signals) {
     TempDir dir;
     ASSERT_EQ(mkfifo("source", 0600), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      signal(SIGINT, SIG_DFL);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, STDERR_FILENO);
-      execl(TIPLIB_BINARY, TIPLIB_BINARY, "build", "source", "-o", "out.ran", nullptr);
-      _exit(127);
-    }
+    const std::string old = Library(NumberedTips(2));
+    WriteFile("out.ran", old);
+    const pid_t pid = StartBuild("source");
     const int writer = open("source", O_WRONLY);
     ASSERT_GE(writer, 0);
     const std::string part = Source(50);
     ASSERT_EQ(write(writer, part.data(), part.size()), static_cast<ssize_t>(part.size()));
     // The build is under way, waiting for the rest of its source.
-    for (int i = 0; i < 200 && DirectoryEntries().size() < 2; ++i) std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(20ms);
+    WaitForTheBuildToBeUnderWay(2);
     kill(pid, signal_number);
     int status = 0;
     waitpid(pid, &status, 0);
     close(writer);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
         << strsignal(signal_number) << ": status " << status;
-    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"source"}) << strsignal(signal_number);
+    EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"out.ran", "source"}))
+        << strsignal(signal_number);
+    EXPECT_EQ(ReadFile("out.ran"), old) << strsignal(signal_number);
   }
+}
+
+// A build of a source that never ends (an endless line or tip through a pipe, a huge file
+// with no separator) stops within a second of SIGINT or SIGTERM, as that signal, leaving no
+// scratch file; /dev/zero is no text at its first byte.
+TEST(FileLimits, ABuildOfAnEndlessSourceStopsAtOnce) {
+  signal(SIGPIPE, SIG_IGN);  // the feeding thread sees the end as a failed write
+  TempDir dir;
+  {
+    std::ofstream huge("huge.txt", std::ios::binary);
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 1024; ++i) huge << block << "\n";
+  }
+  struct Source {
+    const char* name;
+    const char* path;
+    std::string endless;  // fed again and again through a pipe, where not empty
+  };
+  const Source sources[] = {{"an endless line through a pipe", "-", "aaaaaaaa"},
+                            {"an endless tip through a pipe", "-", "x\n"},
+                            {"a 1 GiB file without a separator", "huge.txt", ""}};
+  for (const Source& source : sources) {
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+      const std::string name = std::string(source.name) + ", " + strsignal(signal_number);
+      int pipe_ends[2] = {-1, -1};
+      ASSERT_EQ(pipe(pipe_ends), 0);
+      std::thread feeder([&, write_end = pipe_ends[1]] {
+        std::string text;
+        while (!source.endless.empty() && text.size() < 65536) text += source.endless;
+        while (!source.endless.empty() && write(write_end, text.data(), text.size()) > 0) {
+        }
+        close(write_end);
+      });
+      const pid_t pid = StartBuild(source.path, pipe_ends[0]);
+      close(pipe_ends[0]);
+      WaitForTheBuildToBeUnderWay(1);
+      const auto sent = std::chrono::steady_clock::now();
+      kill(pid, signal_number);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      const auto took = std::chrono::steady_clock::now() - sent;
+      feeder.join();
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+          << name << ": status " << status;
+      EXPECT_LT(took, 1s) << name;
+      EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"huge.txt"}) << name;
+    }
+  }
+  const int status = RunTiplib({"build", "/dev/zero", "-o", "out.ran"});
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"huge.txt"});
 }
 
 }  // namespace
