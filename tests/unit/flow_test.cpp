@@ -1,6 +1,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -358,6 +359,40 @@ TEST(Flow, SignalsDuringTheSaveWaitForItsEnd) {
   sigaction(SIGHUP, &previous_hup, nullptr);
   EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
   EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"tipparam", "tips.ran"}));
+}
+
+// Every catchable signal that would end the run, arriving during the save (here at its
+// flush), waits for the file to be whole in place, then ends the process as that signal
+// would: no scratch file, no half a save.
+TEST(Flow, EveryEndingSignalDuringTheSaveWaitsForItsEnd) {
+  const int signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGUSR1,  SIGUSR2, SIGALRM,
+                         SIGXCPU, SIGPROF, SIGVTALRM, SIGIO,   SIGPWR,  SIGRTMIN, SIGRTMAX};
+  for (const int signal_number : signals) {
+    TempDir dir;
+    WriteFile("tips.ran", Library({"zero"}));
+    WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      signal(signal_number, SIG_DFL);
+      static int s_signal = 0;
+      s_signal = signal_number;
+      FileCalls signalled;
+      signalled.fsync = [](int fd) {
+        kill(getpid(), s_signal);
+        return ::fsync(fd);
+      };
+      ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
+      RunViewer(std::vector<const char*>{"-s"}, terminal, signalled);
+      _exit(0);  // not reached: the signal ends the process once the save is done
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+        << strsignal(signal_number) << ": status " << status;
+    EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n") << strsignal(signal_number);
+    EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"tipparam", "tips.ran"}))
+        << strsignal(signal_number);
+  }
 }
 
 }  // namespace
