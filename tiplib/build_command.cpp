@@ -12,6 +12,7 @@
 #include "interruption.h"
 #include "library_file.h"
 #include "safe_write.h"
+#include "scratch_file.h"
 #include "source_lines.h"
 #include "tip_source.h"
 #include "wording.h"
@@ -105,14 +106,16 @@ class LibraryOutput {
       const WriteFailure failure = file_.Begin(path_);
       return failure ? DescribeFailure(failure) : std::string{};
     }
-    scratch_ = std::tmpfile();
-    return scratch_ ? std::string{} : std::strerror(errno);
+    const int fd = OpenScratchFile();
+    scratch_ = fd >= 0 ? fdopen(fd, "w+") : nullptr;
+    if (scratch_ == nullptr && fd >= 0) close(fd);
+    return scratch_ ? std::string{} : ScratchFailure(errno);
   }
   std::string Write(std::string_view bytes) {
     if (scratch_) {
       return std::fwrite(bytes.data(), 1, bytes.size(), scratch_) == bytes.size()
                  ? std::string{}
-                 : std::strerror(errno);
+                 : ScratchFailure(errno);
     }
     const WriteFailure failure = file_.Write(bytes);
     return failure ? DescribeFailure(failure) : std::string{};
@@ -136,7 +139,7 @@ class LibraryOutput {
         out.write(buffer, static_cast<std::streamsize>(n));
       }
     }
-    if (std::ferror(scratch_)) return std::strerror(errno);
+    if (std::ferror(scratch_)) return ScratchFailure(errno);
     // Only what arrived counts: a closed or full standard output is a failed build.
     if (stream_fd_ < 0 && !out.flush()) return errno ? std::strerror(errno) : "cannot write";
     return {};

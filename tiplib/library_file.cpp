@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scratch_file.h"
 #include "tip_library.h"
 #include "write_all.h"
 
@@ -46,15 +47,16 @@ namespace {
 constexpr std::size_t kPiece = 101 * kTipRecordBytes;
 constexpr std::size_t kLookedAt = 4096;
 
-// Copies a stream to `kept` to its end; 0, or the errno of what failed.
-int CopyStream(int from, int kept) {
+// Copies a stream to `kept` to its end; nothing, or what failed in words: the scratch copy
+// (a full folder) is told from the stream.
+std::string CopyStream(int from, int kept) {
   BufferedReader stream(from, kPiece);
   for (std::string_view piece; !(piece = stream.Window()).empty(); stream.Consume(piece.size()))
     if (const int error = WriteAll(piece, [kept](const char* data, std::size_t size, std::size_t) {
           return write(kept, data, size);
         }))
-      return error;
-  return stream.Error();
+      return ScratchFailure(error);
+  return stream.Error() ? std::strerror(stream.Error()) : std::string();
 }
 }  // namespace
 
@@ -65,14 +67,11 @@ std::string LibraryReader::Open(const std::string& path) {
   if (fstat(fd_, &info) != 0) return std::strerror(errno);
   if (path == "-" && !S_ISREG(info.st_mode)) {
     // A stream is read once, into a scratch file that goes with the reader.
-    std::FILE* scratch = std::tmpfile();
-    if (scratch == nullptr) return std::strerror(errno);
-    const int kept = dup(fileno(scratch));
-    std::fclose(scratch);
-    if (kept < 0) return std::strerror(errno);
-    if (const int error = CopyStream(fd_, kept)) {
+    const int kept = OpenScratchFile();
+    if (kept < 0) return ScratchFailure(errno);
+    if (std::string failure = CopyStream(fd_, kept); !failure.empty()) {
       close(kept);
-      return std::strerror(error);
+      return failure;
     }
     close(fd_);
     fd_ = kept;

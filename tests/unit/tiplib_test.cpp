@@ -609,6 +609,28 @@ TEST(TiplibLibraries, ALongLibraryIsReadWholeAndInOrder) {
   EXPECT_EQ(from_pipe.out, listed) << from_pipe.err;
 }
 
+// The scratch copy of standard input or output is made in TMPDIR (else /tmp), unnamed, and
+// a failure there names that folder, not the stream.
+TEST(TiplibLibraries, ScratchCopiesOfStreamsGoToTmpdir) {
+  TempDir dir;
+  WriteFile("source.txt", "one tip\n%\nanother\n");
+  std::filesystem::create_directory("scratch");
+  setenv("TMPDIR", (dir.path() + "/scratch").c_str(), 1);
+  const Output built = Tiplib({"build", "source.txt", "-o", "-"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.out.size(), 2 * kTipRecordBytes);
+  EXPECT_TRUE(std::filesystem::is_empty("scratch")) << "the scratch file has no name";
+  setenv("TMPDIR", (dir.path() + "/gone").c_str(), 1);
+  const Output refused = Tiplib({"build", "source.txt", "-o", "-"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("the scratch copy in " + dir.path() +
+                             "/gone: No such file or directory (TMPDIR names another folder)"),
+            std::string::npos)
+      << refused.err;
+}
+
 // init makes the directory the login recipe names, and takes TIPVIEW_DIR as the viewer does.
 TEST(TiplibInit, MakesItsDirectoryAndFollowsTipviewDir) {
   TempDir dir;
