@@ -65,6 +65,10 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
   if (exists && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0))
     return {error_number::kAccessDenied, WriteStep::kCheck, EACCES};
   if (exists && options.only_if_absent) return Failed(EEXIST, WriteStep::kCheck);
+  exists_ = exists;
+  // A rename would leave the file's other names with the old text: as editors keep a file's
+  // links, it is written in place.
+  if (exists && options.rewrite_in_place && existing.st_nlink > 1) return OpenInPlace();
 
   temporary_ = JoinPath(DirectoryOf(target_), ".tipview.XXXXXX");
   fd_ = calls_.make_temporary(temporary_.data());
@@ -72,12 +76,8 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
     const int error = errno;
     temporary_.clear();
     // In a directory that takes no new file, the file itself is all there is to write.
-    if (exists && options.rewrite_in_place && (error == EACCES || error == EPERM)) {
-      fd_ = calls_.open_in_place(target_.c_str());
-      if (fd_ < 0) return Failed(errno, WriteStep::kOpenInPlace);
-      in_place_ = true;
-      return {};
-    }
+    if (exists && options.rewrite_in_place && (error == EACCES || error == EPERM))
+      return OpenInPlace();
     return Failed(error, WriteStep::kCreate);
   }
   if (exists) {
@@ -89,6 +89,32 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
     calls_.fchmod(fd_, NewFileMode());
   }
   return {};
+}
+
+WriteFailure FileReplacement::OpenInPlace() {
+  fd_ = calls_.open_in_place(target_.c_str());
+  if (fd_ < 0) return Failed(errno, WriteStep::kOpenInPlace);
+  in_place_ = true;
+  return {};
+}
+
+WriteFailure FileReplacement::InPlaceFromTemporary() {
+  // The new text, whole and on the disk, read back to be written over the old one.
+  const int written = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat size;
+  if (written < 0 || fstat(written, &size) != 0) {
+    const int error = errno;
+    if (written >= 0) ::close(written);
+    return Failed(error, WriteStep::kReplace);
+  }
+  pending_.assign(static_cast<std::size_t>(size.st_size), '\0');
+  const ssize_t got = ReadAll(written, pending_.data(), pending_.size(), 0, calls_.pread);
+  const int error = got < 0 ? errno : EIO;
+  ::close(written);
+  if (got < 0 || static_cast<std::size_t>(got) != pending_.size())
+    return Failed(error, WriteStep::kReplace);
+  if (WriteFailure failure = OpenInPlace()) return failure;
+  return CommitInPlace();
 }
 
 WriteFailure FileReplacement::WriteAll(std::string_view bytes) {
@@ -141,17 +167,25 @@ WriteFailure FileReplacement::Commit() {
   } else if (calls_.fsync(fd_) != 0) {
     failure = Failed(errno, WriteStep::kFlush);
   }
-  const int fd = std::exchange(fd_, -1);
-  if (calls_.close(fd) != 0 && !failure) failure = Failed(errno, WriteStep::kClose);
+  if (const int fd = std::exchange(fd_, -1); calls_.close(fd) != 0 && !failure)
+    failure = Failed(errno, WriteStep::kClose);
   if (!failure && !in_place_) {
     // A link where nothing may be overwritten: it fails if a file has appeared meanwhile.
     const int placed = options_.only_if_absent ? calls_.link(temporary_.c_str(), target_.c_str())
                                                : calls_.rename(temporary_.c_str(), target_.c_str());
-    if (placed != 0)
-      failure = Failed(errno, WriteStep::kReplace);
-    else if (!options_.only_if_absent)
-      temporary_.clear();  // renamed; a linked one is removed below
+    const int error = errno;
+    if (placed == 0) {
+      if (!options_.only_if_absent) temporary_.clear();  // renamed; a linked one is removed
+    } else if (exists_ && options_.rewrite_in_place && (error == EPERM || error == EACCES)) {
+      // A sticky or otherwise protected directory refuses the rename over someone else's
+      // file that we may write: the file itself is all there is to write.
+      failure = InPlaceFromTemporary();
+    } else {
+      failure = Failed(error, WriteStep::kReplace);
+    }
   }
+  if (const int fd = std::exchange(fd_, -1); fd >= 0 && calls_.close(fd) != 0 && !failure)
+    failure = Failed(errno, WriteStep::kClose);
   Abandon();
   return failure;
 }

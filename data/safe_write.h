@@ -31,8 +31,10 @@ struct WriteFailure {
 };
 
 struct ReplaceOptions {
-  // Where the directory takes no new file, rewrite an existing file in place: one
-  // positioned write of the whole text, then cut to length, under an exclusive lock.
+  // Where the directory takes no new file, where it refuses the rename (a sticky directory,
+  // someone else's file) or where the file has other hard links, rewrite an existing file
+  // in place: one positioned write of the whole text, then cut to length, under an
+  // exclusive lock.
   bool rewrite_in_place = false;
   // What the rewrite in place does while another program holds the file's lock.
   LockPause lock_pause = {};
@@ -61,7 +63,9 @@ class FileReplacement {
 
  private:
   WriteFailure WriteAll(std::string_view bytes);
+  WriteFailure OpenInPlace();
   WriteFailure CommitInPlace();
+  WriteFailure InPlaceFromTemporary();
   void Abandon();
 
   FileCalls calls_;
@@ -70,6 +74,7 @@ class FileReplacement {
   std::string temporary_;  // empty once renamed or removed
   std::string pending_;    // what an in-place rewrite writes at once on commit
   int fd_ = -1;
+  bool exists_ = false;  // a file stood there at the start
   bool in_place_ = false;
 };
 

@@ -103,7 +103,9 @@ class LibraryOutput {
       if (stream_fd_ < 0) return std::strerror(errno);
     }
     if (path_ != "-" && stream_fd_ < 0) {
-      const WriteFailure failure = file_.Begin(path_);
+      // Kept where a rename would break its links or is refused, as the viewer keeps its
+      // settings.
+      const WriteFailure failure = file_.Begin(path_, ReplaceOptions{.rewrite_in_place = true});
       return failure ? DescribeFailure(failure) : std::string{};
     }
     const int fd = OpenScratchFile();

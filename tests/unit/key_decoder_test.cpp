@@ -111,9 +111,8 @@ TEST(KeyDecoder, BytesBecomeTheKeysAPcKeyboardGives) {
 }
 
 TEST(KeyDecoder, TheStartOfALongerKeyWaitsForTheRest) {
-  const std::string starts[] = {"\033",     "\033O",       "\033[1",   "\033[11",
-                                "\xc3",     "\033\033",    "\033\033[", "\033\033[1",
-                                "\033\033O"};
+  const std::string starts[] = {"\033",     "\033O",     "\033[1",     "\033[11",  "\xc3",
+                                "\033\033", "\033\033[", "\033\033[1", "\033\033O"};
   for (const std::string& start : starts) {
     KeyDecoder decoder = Decoder();
     decoder.Feed(start);

@@ -609,6 +609,20 @@ TEST(TiplibLibraries, ALongLibraryIsReadWholeAndInOrder) {
   EXPECT_EQ(from_pipe.out, listed) << from_pipe.err;
 }
 
+// A library with other hard links is rebuilt in place: every name has the new records.
+TEST(TiplibLibraries, ABuildOverALinkedLibraryKeepsItsLinks) {
+  TempDir dir;
+  WriteFile("source.txt", "one tip\n%\nanother\n");
+  WriteFile("tips.ran", testing::Library({"old"}));
+  ASSERT_EQ(link("tips.ran", "also.ran"), 0);
+  const Output built = Tiplib({"build", "source.txt", "-o", "tips.ran"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(ReadFile("also.ran"), ReadFile("tips.ran"));
+  EXPECT_EQ(ReadFile("also.ran").size(), 2 * kTipRecordBytes);
+  EXPECT_EQ(testing::DirectoryEntries(),
+            (std::set<std::string>{"also.ran", "source.txt", "tips.ran"}));
+}
+
 // The scratch copy of standard input or output is made in TMPDIR (else /tmp), unnamed, and
 // a failure there names that folder, not the stream.
 TEST(TiplibLibraries, ScratchCopiesOfStreamsGoToTmpdir) {

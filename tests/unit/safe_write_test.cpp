@@ -1,0 +1,109 @@
+#include "safe_write.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "settings_file.h"
+#include "test_support.h"
+
+namespace tipview {
+namespace {
+
+using testing::DirectoryEntries;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+ino_t Inode(const std::string& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_ino;
+}
+
+// A file with other hard links is rewritten in place, so every name keeps the new text;
+// without the rewrite in place it is replaced as ever.
+TEST(SafeWrite, AFileWithOtherLinksKeepsThemAll) {
+  TempDir dir;
+  WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  ASSERT_EQ(link("tipparam", "saved-copy"), 0);
+  const ino_t before = Inode("tipparam");
+  SaveSettings(Settings{4, ColourSet{7, 14, 1}}, "", "tipparam");
+  EXPECT_EQ(ReadFile("tipparam"), "4\r\n7\r\n14\r\n1\r\n");
+  EXPECT_EQ(ReadFile("saved-copy"), "4\r\n7\r\n14\r\n1\r\n");
+  EXPECT_EQ(Inode("tipparam"), before);
+  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"saved-copy", "tipparam"}));
+
+  EXPECT_FALSE(ReplaceFile("tipparam", "new"));
+  EXPECT_EQ(ReadFile("saved-copy"), "4\r\n7\r\n14\r\n1\r\n") << "replaced, not rewritten";
+}
+
+// Where the directory refuses the rename (EPERM, EACCES), the file is rewritten in place,
+// under its own inode; any other refusal stops the save with the old file whole.
+TEST(SafeWrite, ARefusedRenameRewritesTheFileInPlace) {
+  struct Case {
+    int error;
+    bool saved;
+  };
+  for (const Case c : {Case{EPERM, true}, Case{EACCES, true}, Case{EXDEV, false}}) {
+    TempDir dir;
+    WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+    const ino_t before = Inode("tipparam");
+    static int s_error = 0;
+    s_error = c.error;
+    FileCalls refusing;
+    refusing.rename = [](const char*, const char*) {
+      errno = s_error;
+      return -1;
+    };
+    const WriteFailure failure = ReplaceFile("tipparam", "1\r\n2\r\n3\r\n4\r\n",
+                                             ReplaceOptions{.rewrite_in_place = true}, refusing);
+    EXPECT_EQ(!failure, c.saved) << strerror(c.error);
+    EXPECT_EQ(ReadFile("tipparam"), c.saved ? "1\r\n2\r\n3\r\n4\r\n" : "0\r\n15\r\n14\r\n1\r\n")
+        << strerror(c.error);
+    EXPECT_EQ(Inode("tipparam"), before);
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tipparam"}) << strerror(c.error);
+  }
+}
+
+// A shared sticky directory (mode 1777, as /tmp) with another user's settings file that
+// anyone may write: a second user's save rewrites it in place, since the rename is refused.
+TEST(SafeWrite, ASaveInASharedStickyDirectoryAsASecondUser) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root to act as a second user";
+  TempDir dir;
+  std::filesystem::create_directory("shared");
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  WriteFile("shared/tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  ASSERT_EQ(chmod("shared/tipparam", 0666), 0);
+  const ino_t before = Inode("shared/tipparam");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
+    const WriteFailure failure = ReplaceFile("shared/tipparam", "5\r\n6\r\n7\r\n0\r\n",
+                                             ReplaceOptions{.rewrite_in_place = true});
+    _exit(failure ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(ReadFile("shared/tipparam"), "5\r\n6\r\n7\r\n0\r\n");
+  EXPECT_EQ(Inode("shared/tipparam"), before);
+  struct stat info {};
+  stat("shared/tipparam", &info);
+  EXPECT_EQ(info.st_uid, 0u) << "still the first user's file";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("shared"),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no scratch file left";
+}
+
+}  // namespace
+}  // namespace tipview
