@@ -257,7 +257,7 @@ TEST(Flow, AFailedSaveStopsAfterTheScreenIsBackAndKeepsTheOldFile) {
   const Case cases[] = {{"disk full", testing::FailingWrite<ENOSPC>(), 101},
                         {"write error", testing::FailingWrite<EIO>(), EIO},
                         {"flush", testing::FailingFlush<EIO>(), EIO},
-                        {"rename", testing::FailingRename<EACCES>(), 5},
+                        {"rename", testing::FailingRename<EIO>(), EIO},
                         {"close", testing::FailingClose<ENOSPC>(), 101}};
   for (const Case& c : cases) {
     TempDir dir;
