@@ -1,19 +1,27 @@
 #include "safe_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "ascii.h"
 #include "cp437.h"
+#include "non_printing_table.h"
 
 namespace tipview {
 
 namespace {
 
-// Characters beyond ASCII that do not print as themselves: C1 controls, and the marks that
-// change how the text around them shows (zero-width ones, direction overrides, the BOM).
+// Whether a character beyond ASCII prints as itself: not a control (C1), a format
+// character (zero-width ones, direction marks and overrides, the BOM, tags), a line or
+// paragraph separator, private use or unassigned, by Unicode's own categories.
 bool Prints(char32_t c) {
-  if (c < 0xA0) return false;
-  if (c == 0xAD || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E)) return false;
-  if ((c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB)) return false;
-  return true;
+  const auto* ranges = std::begin(kNonPrintingRanges);
+  const auto* end = std::end(kNonPrintingRanges);
+  // The first range that ends at or after `c`.
+  const auto* at = std::lower_bound(ranges, end, c, [](const auto& range, char32_t value) {
+    return range[1] < value;
+  });
+  return at == end || c < (*at)[0];
 }
 
 void Escape(std::string& out, unsigned char byte) {

@@ -141,6 +141,51 @@ TEST(Utf8, OnlyWellFormedSequencesDecode) {
 namespace tipview {
 namespace {
 
+// Beyond ASCII, what prints as itself is kept and everything of the categories that do not
+// (controls Cc, format Cf, separators Zl and Zp, private use Co, unassigned Cn) is escaped,
+// by Unicode's own data rather than a hand list.
+TEST(SafeText, CharactersThatDoNotPrintAreEscapedByTheirUnicodeCategory) {
+  struct Case {
+    char32_t c;
+    bool kept;
+    const char* what;
+  };
+  const Case cases[] = {
+      {0x00E9, true, "é"},
+      {0x263A, true, "a smiling face"},
+      {0x1F600, true, "an emoji"},
+      {0x00A0, true, "a no-break space (Zs)"},
+      {0x0085, false, "a C1 control (Cc)"},
+      {0x00AD, false, "a soft hyphen (Cf)"},
+      {0x061C, false, "the Arabic letter mark (Cf)"},
+      {0x180E, false, "the Mongolian vowel separator (Cf)"},
+      {0x200B, false, "a zero-width space (Cf)"},
+      {0x202E, false, "a right-to-left override (Cf)"},
+      {0x2066, false, "a left-to-right isolate (Cf)"},
+      {0xFEFF, false, "a byte order mark (Cf)"},
+      {0xE0001, false, "the language tag (Cf)"},
+      {0xE0020, false, "the first tag character (Cf)"},
+      {0xE007F, false, "the cancel tag (Cf)"},
+      {0x2028, false, "the line separator (Zl)"},
+      {0x2029, false, "the paragraph separator (Zp)"},
+      {0xE000, false, "private use (Co)"},
+      {0x10FFFD, false, "private use, plane 16 (Co)"},
+      {0x0378, false, "unassigned (Cn)"},
+      {0xFFFF, false, "a noncharacter (Cn)"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    AppendUtf8(text, c.c);
+    const std::string shown = SafeText("<" + text + ">", true);
+    if (c.kept) {
+      EXPECT_EQ(shown, "<" + text + ">") << c.what;
+    } else {
+      EXPECT_EQ(shown.find(text), std::string::npos) << c.what;
+      EXPECT_EQ(shown.substr(0, 3), "<\\x") << c.what;
+    }
+  }
+}
+
 // A word in a suggested command reads back as itself in a POSIX shell.
 TEST(ShellWord, QuotesWhatTheShellWouldReadOtherwise) {
   const std::pair<const char*, const char*> cases[] = {
