@@ -11,6 +11,7 @@
 #include "command_support.h"
 #include "interruption.h"
 #include "library_file.h"
+#include "safe_text.h"
 #include "safe_write.h"
 #include "scratch_file.h"
 #include "source_lines.h"
@@ -146,7 +147,8 @@ class LibraryOutput {
     if (stream_fd_ < 0 && !out.flush()) return errno ? std::strerror(errno) : "cannot write";
     return {};
   }
-  const std::string& name() const { return path_ == "-" ? kStandardOutput : path_; }
+  // The output's name as a message shows it.
+  std::string name() const { return path_ == "-" ? kStandardOutput : SafeText(path_); }
 
  private:
   inline static const std::string kStandardOutput = "standard output";
@@ -192,7 +194,8 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
     return tiplib_exit::kUsage;
   }
   const std::string& source = positional[0];
-  const std::string source_name = source == "-" ? "standard input" : source;
+  // Names from the command line are shown safely: a newline or an escape in one acts as none.
+  const std::string source_name = source == "-" ? "standard input" : SafeText(source);
   const std::string output = given.count("-o") ? given["-o"] : "tips.ran";
   const bool wrap = given.count("--wrap") > 0, skip = given.count("--skip") > 0;
   const bool replace = given.count("--replace") > 0, all = given.count("--all-problems") > 0;
@@ -215,7 +218,7 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   }
   if (output != "-" && stat(output.c_str(), &output_info) == 0 &&
       output_info.st_dev == source_info.st_dev && output_info.st_ino == source_info.st_ino) {
-    err << "tiplib: " << output << " is the source itself; name another file with -o\n";
+    err << "tiplib: " << SafeText(output) << " is the source itself; name another file with -o\n";
     return tiplib_exit::kBadInput;
   }
 

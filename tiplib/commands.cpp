@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "safe_text.h"
 #include "version.h"
 
 namespace tipview {
@@ -90,12 +91,12 @@ bool SplitArguments(const std::vector<std::string>& arguments,
         given[argument] = "";
       } else if (std::find(valued.begin(), valued.end(), argument) != valued.end()) {
         if (i + 1 == arguments.size()) {
-          err << "tiplib: " << argument << " needs a value\n";
+          err << "tiplib: " << SafeText(argument) << " needs a value\n";
           return false;
         }
         given[argument] = arguments[++i];
       } else {
-        err << "tiplib: unknown option " << argument << "\n";
+        err << "tiplib: unknown option " << SafeText(argument) << "\n";
         return false;
       }
     } else {
@@ -130,7 +131,7 @@ int RunTiplib(const std::vector<std::string>& arguments, std::ostream& out, std:
   }
   const auto found = Commands().find(arguments[0]);
   if (found == Commands().end()) {
-    err << "tiplib: unknown command " << arguments[0] << "\n";
+    err << "tiplib: unknown command " << SafeText(arguments[0]) << "\n";
     WriteHelp(err);
     return tiplib_exit::kUsage;
   }

@@ -29,6 +29,20 @@ namespace {
 // The columns of page line 16 that the version line stands over.
 constexpr std::size_t kCoveredColumns = kVersionLineWidth;
 
+// A name for the library built from the text file `path` that names no file there now, so
+// that the command suggested works as given: tips.ran, else one made from its own name.
+std::string LibraryNameFor(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  const bool has_extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string stem = path == "-" ? "tips" : has_extension ? path.substr(0, dot) : path;
+  struct stat there;
+  for (const std::string& name : {std::string("tips.ran"), stem + ".ran"})
+    if (name != path && stat(name.c_str(), &there) != 0) return name;
+  return stem + "-library.ran";
+}
+
 // Opens the one library argument, or says why not: 0, or the exit code (wrong usage 2, a
 // file that cannot be read or is no library 1).
 int OpenLibrary(const std::vector<std::string>& arguments, std::size_t count, const char* usage,
@@ -38,14 +52,15 @@ int OpenLibrary(const std::vector<std::string>& arguments, std::size_t count, co
     return tiplib_exit::kUsage;
   }
   const std::string& path = arguments[0];
-  const std::string name = path == "-" ? "standard input" : path;
+  const std::string name = path == "-" ? "standard input" : SafeText(path);
   if (const std::string error = library.Open(path); !error.empty()) {
     err << "tiplib: " << name << ": " << error << "\n";
     return tiplib_exit::kBadInput;
   }
   if (library.LooksLikeText()) {
     err << "tiplib: " << name << " is text, not a tip library; make one of it with: tiplib build "
-        << (path == "-" ? "SOURCE" : path) << " -o tips.ran\n";
+        << (path == "-" ? "-" : SafeText(ShellWord(path))) << " -o "
+        << SafeText(ShellWord(LibraryNameFor(path))) << "\n";
     return tiplib_exit::kBadInput;
   }
   return 0;
@@ -159,7 +174,7 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   const unsigned long number = std::strtoul(positional[1].c_str(), &end, 10);
   if (positional[1].empty() || *end != '\0' || errno != 0 || number < 1 ||
       number > library.records()) {
-    err << "tiplib: " << positional[0] << ": no tip " << positional[1] << " (it holds "
+    err << "tiplib: " << SafeText(positional[0]) << ": no tip " << positional[1] << " (it holds "
         << library.records() << ")\n";
     return tiplib_exit::kBadInput;
   }

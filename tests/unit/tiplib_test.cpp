@@ -645,6 +645,46 @@ TEST(TiplibLibraries, ScratchCopiesOfStreamsGoToTmpdir) {
       << refused.err;
 }
 
+// A name with a newline or an escape in it is shown escaped in every message, so that no
+// name breaks a line or acts on the terminal.
+TEST(TiplibMessages, NamesAreShownSafely) {
+  TempDir dir;
+  const std::string odd = "a\nb\x1b[2J";
+  const std::string shown = "a\\nb\\x1b[2J";
+  WriteFile(odd + ".txt", "a tip\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"build", odd + ".txt", "-o", odd + ".ran"},
+      {"build", odd + ".missing"},
+      {"check", odd + ".ran"},
+      {"list", odd + ".txt"},
+      {"show", odd + ".ran", "9"},
+      {"init", odd},
+      {"settings", odd + ".none"},
+      {odd},
+      {"build", "--" + odd},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    const Output output = Tiplib(command);
+    const std::string said = output.out + output.err;
+    EXPECT_EQ(said.find(odd), std::string::npos) << command[0] << ": " << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << command[0] << ": " << said;
+    EXPECT_NE(said.find(shown), std::string::npos) << command[0] << ": " << said;
+  }
+}
+
+// A text file given where a library is expected gets a build command that works as given,
+// also when the text file is itself named tips.ran.
+TEST(TiplibMessages, TheTextFileAdviceLeadsToALibrary) {
+  TempDir dir;
+  WriteFile("tips.ran", "hello\n");
+  const Output listed = Tiplib({"list", "tips.ran"});
+  EXPECT_EQ(listed.status, 1);
+  const std::string advice = "make one of it with: tiplib build tips.ran -o tips-library.ran\n";
+  ASSERT_NE(listed.err.find(advice), std::string::npos) << listed.err;
+  EXPECT_EQ(Tiplib({"build", "tips.ran", "-o", "tips-library.ran"}).status, 0);
+  EXPECT_EQ(Tiplib({"list", "tips-library.ran"}).out, "1\thello\n");
+}
+
 // init makes the directory the login recipe names, and takes TIPVIEW_DIR as the viewer does.
 TEST(TiplibInit, MakesItsDirectoryAndFollowsTipviewDir) {
   TempDir dir;
