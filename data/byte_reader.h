@@ -38,6 +38,8 @@ class ByteReader {
     const int next = reader_.ByteAfterLimit();
     return next != BufferedReader::kNothing && next != kEndOfText;
   }
+  // The byte just past the limit, where Cut().
+  int ByteAfterLimit() const { return reader_.ByteAfterLimit(); }
 
  private:
   static constexpr std::size_t kPiece = 4096;

@@ -105,8 +105,10 @@ std::int16_t ReadColour(ByteReader& reader, std::uint32_t location, int line, co
   bool malformed = false;
   std::string text;
   const std::int32_t value = ReadInteger(reader, malformed, text);
-  // A number the read limit cut short, or never reached, is no number of the file's.
-  if (reader.Cut())
+  // A number the read limit cut short, or never reached, is no number of the file's; one
+  // that ends exactly at the limit, the byte after it a blank or a line end, is whole.
+  const bool at_limit = reader.Peek() == ByteReader::kEnd && reader.Cut();
+  if (at_limit && (text.empty() || !IsSeparator(reader.ByteAfterLimit())))
     StopWithError(error_number::kBadNumber, location,
                   where + " is longer than 64 KiB before line " + std::to_string(line) + " (" +
                       meaning + ") ends, and is read no further; remove what comes before it");

@@ -474,6 +474,35 @@ TEST(SettingsFile, OnlyTheFirst64KiBAreRead) {
   EXPECT_EQ(Load(), S(3, 15, 14, 1));
 }
 
+// A fourth number whose last digit is the 64 KiB limit's last byte is whole, whatever ends
+// it after the limit; one that crosses the limit is cut, and stops the run.
+TEST(SettingsFile, ANumberEndingAtTheLimitIsRead) {
+  struct Case {
+    std::size_t last_digit;  // the byte of the file, from 1, that holds the number's end
+    const char* after;
+    int stops_with;
+  };
+  const Case cases[] = {{65535, "\r\n", 0}, {65536, "\r\n", 0}, {65537, "\r\n", 106},
+                        {65535, "\n", 0},   {65536, "\n", 0},   {65537, "\n", 106},
+                        {65535, "", 0},     {65536, "", 0},     {65537, "", 106}};
+  for (const Case& c : cases) {
+    const std::string head = "3\r\n15\r\n14\r\n";
+    const std::string number = "12";
+    const std::string text =
+        head + std::string(c.last_digit - head.size() - number.size(), ' ') + number + c.after;
+    ASSERT_EQ(text.find(number, head.size()) + number.size(), c.last_digit);
+    TempDir dir;
+    WriteFile("tipparam", text);
+    const std::string name = std::to_string(c.last_digit) + " then " +
+                             (*c.after ? (c.after[0] == '\r' ? "CR LF" : "LF") : "the end");
+    std::string found;
+    EXPECT_EQ(StopNumber([&] { LoadSettings("", found); }), c.stops_with) << name;
+    if (c.stops_with == 0) {
+      EXPECT_EQ(Load(), S(3, 15, 14, 12)) << name;
+    }
+  }
+}
+
 TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {
   {
     TempDir dir;
