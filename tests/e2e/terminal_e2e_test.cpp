@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -347,6 +348,32 @@ TEST(TerminalKinds, WithoutCursorAddressingThePageIsPlainText) {
     EXPECT_TRUE(session.WaitForTextAnywhere("Kestrane version 1.4")) << term;
     EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n") << term;
   }
+}
+
+// Compiles terminfo `source` into the folder `directory` for TERMINFO; false where tic
+// fails.
+bool CompileTerminfo(const std::string& directory, const std::string& source) {
+  WriteFile("entry.src", source);
+  const std::string command = "tic -x -o '" + directory + "' entry.src 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+// A description that can enter an alternate screen but not leave it is taken as one with
+// none: the terminal is never stranded there, and the restored screen is drawn instead.
+TEST(TerminalKinds, AnAlternateScreenThatCannotBeLeftIsNotUsed) {
+  LibraryDir dir;
+  const std::string terminfo = std::filesystem::current_path().string() + "/terminfo";
+  ASSERT_TRUE(CompileTerminfo(terminfo,
+                              "xterm-normcup|xterm without rmcup,\n"
+                              "\trmcup@, use=xterm-256color,\n"));
+  VtermSession session(Viewer({"-s"}, {{"TERM", "xterm-normcup"}, {"TERMINFO", terminfo}}));
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_EQ(session.Output().find("\x1b[?1049h"), std::string::npos);
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_FALSE(session.OnAlternateScreen());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(session.RowText(row), std::string(80, ' ')) << row;
 }
 
 TEST(TerminalKinds, WithoutAnAlternateScreenTheRestoredScreenIsLeft) {
