@@ -91,6 +91,9 @@ std::string MakeDirectory(const std::string& directory, std::ostream& err) {
   return {};
 }
 
+// Code page 437's no-break space: extract gives it as U+00A0, which build takes for a space.
+constexpr std::uint8_t kNoBreakSpace = 0xFF;
+
 // What check finds in one record: each finding a line of its own on `out`, its place written
 // only when there is something to say. Returns the number of findings.
 int CheckRecord(const std::string& path, std::size_t index, const TipRecord& record,
@@ -109,6 +112,15 @@ int CheckRecord(const std::string& path, std::size_t index, const TipRecord& rec
     if (length > 0) empty = false;
     if (length == 1 && stored[1] == '%')
       place() << "a line holding only %, which extract cannot give back\n";
+    // Build writes zeros past a line's end: anything else there is lost on the way back.
+    const std::uint8_t* past = stored + 1 + length;
+    const std::size_t past_count = kTipLineCapacity - length;
+    if (past_count > 0 && (past[0] != 0 || std::memcmp(past, past + 1, past_count - 1) != 0))
+      place() << "bytes stored past the line's length of " << length
+              << ", which extract drops (building its text gives zeros there)\n";
+    if (std::memchr(stored + 1, kNoBreakSpace, length) != nullptr)
+      place() << "byte 255, a no-break space, which extract gives as U+00A0 and build stores "
+                 "as a plain space (32)\n";
     // The bytes that the viewer or extract cannot take as text are all below the space: the
     // line's least byte tells at once whether it holds any.
     std::uint8_t least = 0xFF;
