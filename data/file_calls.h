@@ -11,7 +11,9 @@ namespace tipview {
 struct FileCalls {
   FileCalls();  // the real calls
 
-  // Creates and opens a new file from a pattern ending in XXXXXX, as mkstemp does.
+  // Creates and opens a new file in the directory of a pattern ending in XXXXXX: unnamed
+  // (O_TMPFILE) where the file system allows, the pattern then left as it was; else under a
+  // name made from the pattern, as mkstemp does.
   int (*make_temporary)(char* pattern);
   // Opens an existing file for reading and writing, as open(2) does.
   int (*open_in_place)(const char* path);
@@ -26,6 +28,7 @@ struct FileCalls {
   int (*fsync)(int fd);
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
+  // Makes a new name for a file, following a symbolic link such as /proc/self/fd/N.
   int (*link)(const char* from, const char* to);
 };
 

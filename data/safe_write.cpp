@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include "file_layer.h"
 #include "read_all.h"
@@ -15,8 +17,25 @@
 
 namespace tipview {
 
+namespace {
+
+constexpr std::string_view kPatternEnd = "XXXXXX";
+
+// An unnamed file in the pattern's directory where the file system has them, so that no
+// name is left behind by anything that stops the write before the file is whole; else a
+// named one.
+int MakeTemporary(char* pattern) {
+  const std::string directory = DirectoryOf(pattern);
+  const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
+  return ::mkostemp(pattern, O_CLOEXEC);
+}
+
+}  // namespace
+
 FileCalls::FileCalls()
-    : make_temporary([](char* pattern) { return ::mkostemp(pattern, O_CLOEXEC); }),
+    : make_temporary(MakeTemporary),
       open_in_place([](const char* path) {
         return ::open(path, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
       }),
@@ -30,7 +49,9 @@ FileCalls::FileCalls()
       fsync(::fsync),
       close(::close),
       rename(::rename),
-      link(::link) {}
+      link([](const char* from, const char* to) {
+        return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+      }) {}
 
 namespace {
 
@@ -72,6 +93,9 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
 
   temporary_ = JoinPath(DirectoryOf(target_), ".tipview.XXXXXX");
   fd_ = calls_.make_temporary(temporary_.data());
+  // A pattern left as it was: the file has no name until it is whole.
+  unnamed_ = fd_ >= 0 && std::string_view(temporary_).ends_with(kPatternEnd);
+  if (unnamed_) temporary_.clear();
   if (fd_ < 0) {
     const int error = errno;
     temporary_.clear();
@@ -89,6 +113,36 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
     calls_.fchmod(fd_, NewFileMode());
   }
   return {};
+}
+
+WriteFailure FileReplacement::Name(const std::string& name) {
+  const std::string open_file = "/proc/self/fd/" + std::to_string(fd_);
+  if (!name.empty()) {
+    // Where nothing may be overwritten: fails if a file has appeared meanwhile.
+    return calls_.link(open_file.c_str(), name.c_str()) == 0 ? WriteFailure{}
+                                                             : Failed(errno, WriteStep::kReplace);
+  }
+  // A name of its own beside the file it replaces, for the rename that puts it in place.
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::uint64_t seed = static_cast<std::uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^
+                       static_cast<std::uint64_t>(fd_) ^ reinterpret_cast<std::uintptr_t>(this);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = JoinPath(DirectoryOf(target_), ".tipview.");
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    seed ^= static_cast<std::uint64_t>(now.tv_nsec) + static_cast<std::uint64_t>(attempt);
+    for (int i = 0; i < 6; ++i) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      candidate += kLetters[(seed >> 33) % (sizeof kLetters - 1)];
+    }
+    if (calls_.link(open_file.c_str(), candidate.c_str()) == 0) {
+      temporary_ = candidate;
+      return {};
+    }
+    if (errno != EEXIST) return Failed(errno, WriteStep::kReplace);
+  }
+  return Failed(EEXIST, WriteStep::kReplace);
 }
 
 WriteFailure FileReplacement::OpenInPlace() {
@@ -167,8 +221,15 @@ WriteFailure FileReplacement::Commit() {
   } else if (calls_.fsync(fd_) != 0) {
     failure = Failed(errno, WriteStep::kFlush);
   }
+  // Whole and on the disk: an unnamed file gets its name now, while it is still open.
+  const bool linked_in_place = !failure && unnamed_ && options_.only_if_absent;
+  if (!failure && unnamed_) failure = Name(linked_in_place ? target_ : std::string());
   if (const int fd = std::exchange(fd_, -1); calls_.close(fd) != 0 && !failure)
     failure = Failed(errno, WriteStep::kClose);
+  if (linked_in_place) {
+    Abandon();
+    return failure;
+  }
   if (!failure && !in_place_) {
     // A link where nothing may be overwritten: it fails if a file has appeared meanwhile.
     const int placed = options_.only_if_absent ? calls_.link(temporary_.c_str(), target_.c_str())

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -93,10 +94,22 @@ pid_t StartBuild(const char* source, int input = -1) {
   return pid;
 }
 
+// Whether process `pid` holds its scratch file beside the output in the current directory
+// open: unnamed (shown as "#inode (deleted)") or named .tipview.*.
+bool HoldsScratchFile(pid_t pid) {
+  const std::string here = std::filesystem::current_path().string() + "/";
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.starts_with(here + "#") || target.starts_with(here + ".tipview.")) return true;
+  }
+  return false;
+}
+
 // Waits until the build has made its scratch file beside the output, and a little more.
-void WaitForTheBuildToBeUnderWay(std::size_t entries_before) {
-  for (int i = 0; i < 400 && DirectoryEntries().size() <= entries_before; ++i)
-    std::this_thread::sleep_for(5ms);
+void WaitForTheBuildToBeUnderWay(pid_t pid) {
+  for (int i = 0; i < 400 && !HoldsScratchFile(pid); ++i) std::this_thread::sleep_for(5ms);
   std::this_thread::sleep_for(30ms);
 }
 
@@ -116,7 +129,7 @@ TEST(FileLimits, EveryEndingSignalDuringABuildLeavesNoScratchFile) {
     const std::string part = Source(50);
     ASSERT_EQ(write(writer, part.data(), part.size()), static_cast<ssize_t>(part.size()));
     // The build is under way, waiting for the rest of its source.
-    WaitForTheBuildToBeUnderWay(2);
+    WaitForTheBuildToBeUnderWay(pid);
     kill(pid, signal_number);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -127,6 +140,31 @@ TEST(FileLimits, EveryEndingSignalDuringABuildLeavesNoScratchFile) {
         << strsignal(signal_number);
     EXPECT_EQ(ReadFile("out.ran"), old) << strsignal(signal_number);
   }
+}
+
+// Where the file system has unnamed files, the scratch file has no name until it is whole:
+// not even SIGKILL, which nothing can catch, leaves one behind.
+TEST(FileLimits, EvenSigkillLeavesNoScratchFileWhereFilesCanBeUnnamed) {
+  TempDir dir;
+  const int probe = open(".", O_TMPFILE | O_RDWR, 0600);
+  if (probe < 0) GTEST_SKIP() << "this file system has no unnamed files";
+  close(probe);
+  ASSERT_EQ(mkfifo("source", 0600), 0);
+  WriteFile("out.ran", Library(NumberedTips(2)));
+  const pid_t pid = StartBuild("source");
+  const int writer = open("source", O_WRONLY);
+  ASSERT_GE(writer, 0);
+  const std::string part = Source(50);
+  ASSERT_EQ(write(writer, part.data(), part.size()), static_cast<ssize_t>(part.size()));
+  WaitForTheBuildToBeUnderWay(pid);
+  ASSERT_TRUE(HoldsScratchFile(pid));
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(writer);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"out.ran", "source"}));
+  EXPECT_EQ(ReadFile("out.ran"), Library(NumberedTips(2)));
 }
 
 // A build of a source that never ends (an endless line or tip through a pipe, a huge file
@@ -162,7 +200,7 @@ TEST(FileLimits, ABuildOfAnEndlessSourceStopsAtOnce) {
       });
       const pid_t pid = StartBuild(source.path, pipe_ends[0]);
       close(pipe_ends[0]);
-      WaitForTheBuildToBeUnderWay(1);
+      WaitForTheBuildToBeUnderWay(pid);
       const auto sent = std::chrono::steady_clock::now();
       kill(pid, signal_number);
       int status = 0;
