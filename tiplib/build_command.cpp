@@ -237,7 +237,8 @@ int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   std::string records, write_failure;
   records.reserve((kRecordsPerWrite + 1) * kTipRecordBytes);
   ReadTip tip;
-  while (!Interruption::Pending() && reader.Next(tip)) {
+  // A tip cut short by a signal is no tip: nothing of it is reported.
+  while (!Interruption::Pending() && reader.Next(tip) && !Interruption::Pending()) {
     counts.replaced += tip.replaced;
     if (tip.empty) {
       ++counts.empty;

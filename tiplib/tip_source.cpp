@@ -142,10 +142,19 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
     for (const LineProblem& problem : cp437.problems)
       error({line.number, problem.column, problem.message});
     tip.more_errors += cp437.more_problems;
-    for (const Cp437Line::LongWord& word : cp437.long_words)
-      tip.warnings.push_back(
-          {line.number, word.column,
-           "the word " + Cp437ToUtf8(word.bytes) + " shows cut to its first 25 characters"});
+    for (const Cp437Line::LongWord& word : cp437.long_words) {
+      // A word of thousands of characters is named by its start, with its length.
+      constexpr std::size_t kNamed = 80;
+      // Of a line longer than what is kept of it, the length known is a floor.
+      const std::string length = (line.length > line.text.size() ? "at least " : "") +
+                                 std::to_string(word.bytes.size()) + " characters";
+      const std::string named = word.bytes.size() <= kNamed
+                                    ? Cp437ToUtf8(word.bytes)
+                                    : Cp437ToUtf8(std::string_view(word.bytes).substr(0, kNamed)) +
+                                          "... (" + length + ")";
+      tip.warnings.push_back({line.number, word.column,
+                              "the word " + named + " shows cut to its first 25 characters"});
+    }
     // Swapped, not copied: the line's room goes back to the conversion for the next.
     if (count == converted.size()) converted.emplace_back();
     converted[count++].swap(cp437.bytes);

@@ -79,7 +79,7 @@ TEST(FileLimits, AFileSizeLimitFailsTheWriteAndLeavesNoScratchFile) {
 
 // Starts `tiplib build SOURCE -o out.ran` with standard input from `input` (-1: as it is)
 // and standard output and error on /dev/null.
-pid_t StartBuild(const char* source, int input = -1) {
+pid_t StartBuild(const char* source, int input = -1, const char* said = "/dev/null") {
   const pid_t pid = fork();
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
@@ -87,7 +87,8 @@ pid_t StartBuild(const char* source, int input = -1) {
     if (input >= 0) dup2(input, STDIN_FILENO);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    const int err = open(said, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, STDERR_FILENO);
     execl(TIPLIB_BINARY, TIPLIB_BINARY, "build", source, "-o", "out.ran", nullptr);
     _exit(127);
   }
@@ -198,7 +199,8 @@ TEST(FileLimits, ABuildOfAnEndlessSourceStopsAtOnce) {
         }
         close(write_end);
       });
-      const pid_t pid = StartBuild(source.path, pipe_ends[0]);
+      const std::string said = dir.path() + "/../said-" + std::to_string(getpid()) + ".txt";
+      const pid_t pid = StartBuild(source.path, pipe_ends[0], said.c_str());
       close(pipe_ends[0]);
       WaitForTheBuildToBeUnderWay(pid);
       const auto sent = std::chrono::steady_clock::now();
@@ -211,6 +213,9 @@ TEST(FileLimits, ABuildOfAnEndlessSourceStopsAtOnce) {
           << name << ": status " << status;
       EXPECT_LT(took, 1s) << name;
       EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"huge.txt"}) << name;
+      // A tip cut short by the signal is no tip: nothing is said of it.
+      EXPECT_EQ(ReadFile(said), "") << name;
+      unlink(said.c_str());
     }
   }
   const int status = RunTiplib({"build", "/dev/zero", "-o", "out.ran"});

@@ -673,6 +673,19 @@ TEST(TiplibMessages, NamesAreShownSafely) {
   }
 }
 
+// A word of thousands of characters is named by its start and its length, not whole.
+TEST(TiplibMessages, AnEndlessWordIsNamedByItsStart) {
+  TempDir dir;
+  WriteFile("long.txt", "see " + std::string(3000, 'w') + "\n" + std::string(9000, 'x') + "\n");
+  const Output built = Tiplib({"build", "long.txt", "--wrap", "-o", "long.ran"});
+  const std::string named = "the word " + std::string(80, 'w') + "... (3000 characters) shows cut";
+  // Of a line longer than what is kept of it, the length known is a floor.
+  const std::string longer = "the word " + std::string(80, 'x') + "... (at least 4096 characters)";
+  EXPECT_NE(built.err.find(longer), std::string::npos) << built.err.substr(0, 600);
+  EXPECT_NE(built.err.find(named), std::string::npos) << built.err.substr(0, 300);
+  EXPECT_LT(built.err.size(), 1000u);
+}
+
 // A text file given where a library is expected gets a build command that works as given,
 // also when the text file is itself named tips.ran.
 TEST(TiplibMessages, TheTextFileAdviceLeadsToALibrary) {
