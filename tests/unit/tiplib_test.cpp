@@ -1021,12 +1021,12 @@ TEST(TiplibRoundTrip, ExtractThenBuildIsTheSameLibraryWhereCheckFindsNothing) {
     const int records = 1 + static_cast<int>(random() % 5);
     for (int r = 0; r < records; ++r) {
       TipRecord record{};
-      const int used = static_cast<int>(random() % 4) + (chance(20) ? 0 : 1);
-      for (int line = 0; line < used; ++line) {
+      const std::size_t used = random() % 4 + (chance(20) ? 0 : 1);
+      for (std::size_t line = 0; line < used; ++line) {
         std::uint8_t* stored = record.data() + line * kStoredLineBytes;
-        const int length = static_cast<int>(random() % 40);
+        const std::size_t length = random() % 40;
         stored[0] = static_cast<std::uint8_t>(length);
-        for (int i = 1; i <= length; ++i) stored[i] = byte();
+        for (std::size_t i = 1; i <= length; ++i) stored[i] = byte();
         if (chance(3)) stored[1 + length + random() % (80 - length)] = 'z';
       }
       library.append(reinterpret_cast<const char*>(record.data()), record.size());
