@@ -17,14 +17,7 @@ sigset_t Held() {
 
 }  // namespace
 
-SignalsHeld::SignalsHeld() {
-  const sigset_t held = Held();
-  sigprocmask(SIG_BLOCK, &held, &previous_);
-}
-
-SignalsHeld::~SignalsHeld() {
-  sigprocmask(SIG_SETMASK, &previous_, nullptr);
-}
+SignalsHeld::SignalsHeld() : blocked_(Held()) {}
 
 bool SignalsHeld::Pending() const {
   sigset_t pending;
@@ -32,7 +25,8 @@ bool SignalsHeld::Pending() const {
   sigpending(&pending);
   bool waiting = false;
   ForEachEndingSignal([&](int s) {
-    waiting = waiting || (sigismember(&pending, s) == 1 && sigismember(&previous_, s) != 1);
+    waiting =
+        waiting || (sigismember(&pending, s) == 1 && sigismember(&blocked_.Previous(), s) != 1);
   });
   return waiting;
 }

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "file_layer.h"
+#include "signals_blocked.h"
 
 namespace tipview {
 
@@ -12,9 +13,6 @@ namespace tipview {
 class SignalsHeld {
  public:
   SignalsHeld();
-  ~SignalsHeld();
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
 
   // Whether one of them has arrived and waits.
   bool Pending() const;
@@ -23,7 +21,7 @@ class SignalsHeld {
   LockPause Pause() const;
 
  private:
-  sigset_t previous_;
+  SignalsBlocked blocked_;
 };
 
 }  // namespace tipview

@@ -194,23 +194,14 @@ void StopGroupWith(int signal_number) {
   sigaction(signal_number, &ours, nullptr);
 }
 
+}  // namespace
+
 sigset_t TerminalStops() {
   sigset_t stops;
   sigemptyset(&stops);
   sigaddset(&stops, SIGTTOU);
   sigaddset(&stops, SIGTTIN);
   return stops;
-}
-
-}  // namespace
-
-TerminalStopsHeld::TerminalStopsHeld() {
-  const sigset_t stops = TerminalStops();
-  sigprocmask(SIG_BLOCK, &stops, &previous_);
-}
-
-TerminalStopsHeld::~TerminalStopsHeld() {
-  sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 void StopJob(int terminal_fd) {

@@ -33,24 +33,15 @@ bool TakeResized();
 // The first recorded signal that ends the process, or 0.
 int PendingTermination();
 
-// Keeps the stops for a background job's use of the terminal (SIGTTOU, SIGTTIN) held off
-// while it lives, so that no step of the terminal's hand-back or taking again is cut off
-// half-way when the shell has already taken the terminal back.
-class TerminalStopsHeld {
- public:
-  TerminalStopsHeld();
-  ~TerminalStopsHeld();
-  TerminalStopsHeld(const TerminalStopsHeld&) = delete;
-  TerminalStopsHeld& operator=(const TerminalStopsHeld&) = delete;
-
- private:
-  sigset_t previous_{};
-};
+// The stops for a background job's use of the terminal (SIGTTOU, SIGTTIN): held off while
+// the terminal is handed back or taken again, so that no step of either is cut off half-way
+// when the shell has already taken the terminal back.
+sigset_t TerminalStops();
 
 // Stops the whole job (the process group) as the stop key does without us, and returns once
 // it is continued in the foreground of the terminal on `terminal_fd`; continued in the
 // background, it stops again until then, with no busy wait. The caller hands the terminal
-// back first, holding TerminalStopsHeld, and takes it again after.
+// back first, with TerminalStops() blocked, and takes it again after.
 void StopJob(int terminal_fd);
 
 // What a crash handler does to put the terminal back: `bytes` written to `out_fd`, and

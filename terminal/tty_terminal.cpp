@@ -14,6 +14,7 @@
 #include "notice_lines.h"
 #include "pc_keys.h"
 #include "signals.h"
+#include "signals_blocked.h"
 #include "terminal_controls.h"
 #include "terminfo.h"
 #include "tty_modes.h"
@@ -124,7 +125,7 @@ struct TtyTerminal::State {
   // The stop key: the terminal goes back to the user while the process is stopped, and is
   // taken again, with our modes over whatever the user's are now, once it continues.
   void Suspend() {
-    const signals::TerminalStopsHeld held;
+    const SignalsBlocked held(signals::TerminalStops());
     WriteOut(controls.hand_back);
     modes.Restore();
     signals::StopJob(input);

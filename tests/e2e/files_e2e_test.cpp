@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "e2e_support.h"
 #include "test_support.h"
@@ -116,9 +117,16 @@ void WaitForTheBuildToBeUnderWay(pid_t pid) {
 
 // Every catchable signal that would end tiplib, sent while a build waits for its source,
 // ends it as that signal does, with its scratch file removed and the old output whole.
+// Where the file system has unnamed files, the scratch file has no name until it is whole:
+// not even SIGKILL, which nothing can catch, leaves one behind.
 TEST(FileLimits, EveryEndingSignalDuringABuildLeavesNoScratchFile) {
-  const int signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGXCPU,
-                         SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGRTMIN};
+  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGXCPU,
+                              SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGRTMIN};
+  const std::string scratch_folder = std::filesystem::temp_directory_path().string();
+  if (const int probe = open(scratch_folder.c_str(), O_TMPFILE | O_RDWR, 0600); probe >= 0) {
+    close(probe);
+    signals.push_back(SIGKILL);
+  }
   for (const int signal_number : signals) {
     TempDir dir;
     ASSERT_EQ(mkfifo("source", 0600), 0);
@@ -131,6 +139,7 @@ TEST(FileLimits, EveryEndingSignalDuringABuildLeavesNoScratchFile) {
     ASSERT_EQ(write(writer, part.data(), part.size()), static_cast<ssize_t>(part.size()));
     // The build is under way, waiting for the rest of its source.
     WaitForTheBuildToBeUnderWay(pid);
+    ASSERT_TRUE(HoldsScratchFile(pid)) << strsignal(signal_number);
     kill(pid, signal_number);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -141,31 +150,6 @@ TEST(FileLimits, EveryEndingSignalDuringABuildLeavesNoScratchFile) {
         << strsignal(signal_number);
     EXPECT_EQ(ReadFile("out.ran"), old) << strsignal(signal_number);
   }
-}
-
-// Where the file system has unnamed files, the scratch file has no name until it is whole:
-// not even SIGKILL, which nothing can catch, leaves one behind.
-TEST(FileLimits, EvenSigkillLeavesNoScratchFileWhereFilesCanBeUnnamed) {
-  TempDir dir;
-  const int probe = open(".", O_TMPFILE | O_RDWR, 0600);
-  if (probe < 0) GTEST_SKIP() << "this file system has no unnamed files";
-  close(probe);
-  ASSERT_EQ(mkfifo("source", 0600), 0);
-  WriteFile("out.ran", Library(NumberedTips(2)));
-  const pid_t pid = StartBuild("source");
-  const int writer = open("source", O_WRONLY);
-  ASSERT_GE(writer, 0);
-  const std::string part = Source(50);
-  ASSERT_EQ(write(writer, part.data(), part.size()), static_cast<ssize_t>(part.size()));
-  WaitForTheBuildToBeUnderWay(pid);
-  ASSERT_TRUE(HoldsScratchFile(pid));
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  close(writer);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
-  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"out.ran", "source"}));
-  EXPECT_EQ(ReadFile("out.ran"), Library(NumberedTips(2)));
 }
 
 // A build of a source that never ends (an endless line or tip through a pipe, a huge file
