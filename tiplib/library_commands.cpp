@@ -94,6 +94,48 @@ std::string MakeDirectory(const std::string& directory, std::ostream& err) {
 // Code page 437's no-break space: extract gives it as U+00A0, which build takes for a space.
 constexpr std::uint8_t kNoBreakSpace = 0xFF;
 
+std::uint64_t Block(const std::uint8_t* bytes) {
+  std::uint64_t block;
+  std::memcpy(&block, bytes, sizeof block);
+  return block;
+}
+
+// Calls `look` with each block of eight of the `count` bytes at `bytes`, the last of them
+// overlapping the one before where `count` is no multiple of eight; false where `count` is
+// too short for a block.
+template <typename Look>
+bool ForEachBlock(const std::uint8_t* bytes, std::size_t count, Look look) {
+  if (count < 8) return false;
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) look(Block(bytes + at));
+  if (at < count) look(Block(bytes + count - 8));
+  return true;
+}
+
+// Whether the `count` bytes at `bytes` are all zero.
+bool AllZero(const std::uint8_t* bytes, std::size_t count) {
+  std::uint64_t any = 0;
+  if (!ForEachBlock(bytes, count, [&](std::uint64_t block) { any |= block; }))
+    for (std::size_t at = 0; at < count; ++at) any |= bytes[at];
+  return any == 0;
+}
+
+// Whether any of the `count` bytes at `bytes` is below the space or is 255: the high bit of
+// each byte of a block below 32 survives `block - 32 each` masked by `~block`, and of each
+// byte that is 255, the same of `~block` below 1.
+bool AnyBelowSpaceOr255(const std::uint8_t* bytes, std::size_t count) {
+  constexpr std::uint64_t kEachByte = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::uint64_t found = 0;
+  const bool blocks = ForEachBlock(bytes, count, [&](std::uint64_t block) {
+    found |= ((block - kEachByte * ' ') & ~block) | ((~block - kEachByte) & block);
+  });
+  if (blocks) return (found & kHighBits) != 0;
+  for (std::size_t at = 0; at < count; ++at)
+    if (bytes[at] < ' ' || bytes[at] == kNoBreakSpace) return true;
+  return false;
+}
+
 // What check finds in one record: each finding a line of its own on `out`, its place written
 // only when there is something to say. Returns the number of findings.
 int CheckRecord(const std::string& path, std::size_t index, const TipRecord& record,
@@ -113,19 +155,15 @@ int CheckRecord(const std::string& path, std::size_t index, const TipRecord& rec
     if (length == 1 && stored[1] == '%')
       place() << "a line holding only %, which extract cannot give back\n";
     // Build writes zeros past a line's end: anything else there is lost on the way back.
-    const std::uint8_t* past = stored + 1 + length;
-    const std::size_t past_count = kTipLineCapacity - length;
-    if (past_count > 0 && (past[0] != 0 || std::memcmp(past, past + 1, past_count - 1) != 0))
+    if (!AllZero(stored + 1 + length, kTipLineCapacity - length))
       place() << "bytes stored past the line's length of " << length
               << ", which extract drops (building its text gives zeros there)\n";
+    // What the viewer or extract cannot take as text is below the space, and what does not
+    // come back as stored is byte 255: most lines hold neither, told eight bytes at a time.
+    if (!AnyBelowSpaceOr255(stored + 1, length)) continue;
     if (std::memchr(stored + 1, kNoBreakSpace, length) != nullptr)
       place() << "byte 255, a no-break space, which extract gives as U+00A0 and build stores "
                  "as a plain space (32)\n";
-    // The bytes that the viewer or extract cannot take as text are all below the space: the
-    // line's least byte tells at once whether it holds any.
-    std::uint8_t least = 0xFF;
-    for (std::size_t i = 1; i <= length; ++i) least = std::min(least, stored[i]);
-    if (least >= ' ') continue;
     std::array<bool, ' '> low_bytes{};
     for (std::size_t i = 1; i <= length; ++i)
       if (stored[i] < low_bytes.size()) low_bytes[stored[i]] = true;
