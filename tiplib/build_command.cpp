@@ -184,21 +184,18 @@ void Summarise(const BuildCounts& counts, bool wrap, std::ostream& err) {
 
 }  // namespace
 
-int Build(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> given;
-  if (!SplitArguments(arguments, {"--wrap", "--skip", "--replace", "--all-problems"}, {"-o"},
-                      positional, given, err) ||
-      positional.size() != 1) {
+int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string>& positional = line.positional;
+  if (positional.size() != 1) {
     err << "usage: " << kBuildUsage << "\n";
     return tiplib_exit::kUsage;
   }
   const std::string& source = positional[0];
   // Names from the command line are shown safely: a newline or an escape in one acts as none.
   const std::string source_name = source == "-" ? "standard input" : SafeText(source);
-  const std::string output = given.count("-o") ? given["-o"] : "tips.ran";
-  const bool wrap = given.count("--wrap") > 0, skip = given.count("--skip") > 0;
-  const bool replace = given.count("--replace") > 0, all = given.count("--all-problems") > 0;
+  const std::string output = line.Has("-o") ? line.Values("-o")->front() : "tips.ran";
+  const bool wrap = line.Has("--wrap"), skip = line.Has("--skip");
+  const bool replace = line.Has("--replace"), all = line.Has("--all-problems");
 
   const int fd = source == "-" ? STDIN_FILENO : open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

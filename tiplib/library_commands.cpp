@@ -191,7 +191,8 @@ std::string DefaultDirectory() {
   return named && *named ? named : ".";
 }
 
-int List(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int List(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string>& arguments = line.positional;
   LibraryReader library;
   if (const int status = OpenLibrary(arguments, 1, "tiplib list LIB", library, err)) return status;
   TipRecord record;
@@ -208,12 +209,10 @@ int List(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   return tiplib_exit::kDone;
 }
 
-int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> given;
+int Show(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string>& positional = command_line.positional;
   const char* usage = "tiplib show LIB N [--page]";
-  if (!SplitArguments(arguments, {"--page"}, {}, positional, given, err) ||
-      positional.size() != 2) {
+  if (positional.size() != 2) {
     err << "usage: " << usage << "\n";
     return tiplib_exit::kUsage;
   }
@@ -233,7 +232,7 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   if (!ReadRecord(library, positional[0], number - 1, record, err)) return tiplib_exit::kBadInput;
   TipLines lines;
   const std::size_t tip_lines = RecordLines(record, lines);
-  if (!given.count("--page")) {
+  if (!command_line.Has("--page")) {
     for (std::size_t k = 0; k < tip_lines; ++k) out << Cp437ToUtf8(lines[k].View()) << "\n";
     return tiplib_exit::kDone;
   }
@@ -256,7 +255,8 @@ int Show(const std::vector<std::string>& arguments, std::ostream& out, std::ostr
   return tiplib_exit::kDone;
 }
 
-int Check(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string>& arguments = line.positional;
   LibraryReader library;
   if (const int status = OpenLibrary(arguments, 1, "tiplib check LIB", library, err)) return status;
   // A name from the command line, shown as a message shows it.
@@ -285,7 +285,8 @@ int Check(const std::vector<std::string>& arguments, std::ostream& out, std::ost
   return findings == 0 ? tiplib_exit::kDone : tiplib_exit::kBadInput;
 }
 
-int Extract(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int Extract(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string>& arguments = line.positional;
   LibraryReader library;
   if (const int status = OpenLibrary(arguments, 1, "tiplib extract LIB", library, err))
     return status;
@@ -311,7 +312,8 @@ int Extract(const std::vector<std::string>& arguments, std::ostream& out, std::o
   return tiplib_exit::kDone;
 }
 
-int Init(const std::vector<std::string>& arguments, std::ostream&, std::ostream& err) {
+int Init(const CommandLine& line, std::ostream&, std::ostream& err) {
+  const std::vector<std::string>& arguments = line.positional;
   // A directory is what is made here: standard input ("-") and options are none.
   if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {
     err << "usage: tiplib init [DIR]\n";

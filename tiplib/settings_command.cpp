@@ -41,35 +41,32 @@ void Print(const Settings& settings, std::ostream& out, bool first_line = true) 
 
 }  // namespace
 
-int SettingsCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                    std::ostream& err) {
-  const char* usage = "usage: tiplib settings [DIR] [--next N] [--colours TEXT HIGH BACK]\n";
+int SettingsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  if (line.positional.size() > 1) {
+    err << "usage: tiplib settings [DIR] [--next N] [--colours TEXT HIGH BACK]\n";
+    return tiplib_exit::kUsage;
+  }
   std::optional<std::string> directory;
+  if (!line.positional.empty()) directory = line.positional[0];
   std::optional<long> next;
   std::optional<ColourSet> colours;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--next" && i + 1 < arguments.size()) {
-      next = Number(arguments[++i], 1, static_cast<long>(kMostTips));
-      if (!next) {
-        err << "tiplib: --next takes the tip number to show next, 1 to " << kMostTips << "\n";
-        return tiplib_exit::kUsage;
-      }
-    } else if (arguments[i] == "--colours" && i + 3 < arguments.size()) {
-      std::optional<long> values[3];
-      for (auto& value : values) value = Number(arguments[++i], 0, 255);
-      if (!values[0] || !values[1] || !values[2]) {
-        err << "tiplib: --colours takes three colours from 0 to 255\n";
-        return tiplib_exit::kUsage;
-      }
-      colours =
-          ColourSet{static_cast<std::int16_t>(*values[0]), static_cast<std::int16_t>(*values[1]),
-                    static_cast<std::int16_t>(*values[2])};
-    } else if (!directory && (arguments[i].empty() || arguments[i][0] != '-')) {
-      directory = arguments[i];
-    } else {
-      err << usage;
+  if (const std::vector<std::string>* given = line.Values("--next")) {
+    next = Number(given->front(), 1, static_cast<long>(kMostTips));
+    if (!next) {
+      err << "tiplib: --next takes the tip number to show next, 1 to " << kMostTips << "\n";
       return tiplib_exit::kUsage;
     }
+  }
+  if (const std::vector<std::string>* given = line.Values("--colours")) {
+    std::optional<long> values[3];
+    for (std::size_t i = 0; i < 3; ++i) values[i] = Number((*given)[i], 0, 255);
+    if (!values[0] || !values[1] || !values[2]) {
+      err << "tiplib: --colours takes three colours from 0 to 255\n";
+      return tiplib_exit::kUsage;
+    }
+    colours =
+        ColourSet{static_cast<std::int16_t>(*values[0]), static_cast<std::int16_t>(*values[1]),
+                  static_cast<std::int16_t>(*values[2])};
   }
   std::string where = directory.value_or(DefaultDirectory());
   if (where == ".") where.clear();  // the current directory, as the data files name it
