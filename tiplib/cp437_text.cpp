@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "ascii.h"
 #include "byte_blocks.h"
@@ -46,12 +47,27 @@ std::string Hex(char32_t code_point) {
 }
 
 // "U+1F600 😀", the character itself shown where it is printable.
+// A control character in words: "U+0007 (bell)", "C1 control U+0091".
+std::string ControlNamed(char32_t code_point) {
+  if (code_point >= 0x80) return "C1 control " + Hex(code_point);
+  static constexpr std::pair<char32_t, const char*> kNames[] = {
+      {0x00, "NUL"},       {0x07, "bell"},         {0x08, "backspace"}, {0x09, "tab"},
+      {0x0A, "line feed"}, {0x0B, "vertical tab"}, {0x0C, "form feed"}, {0x0D, "carriage return"},
+      {0x1B, "escape"},    {0x7F, "delete"}};
+  for (const auto& [control, name] : kNames)
+    if (control == code_point) return Hex(code_point) + " (" + name + ")";
+  return Hex(code_point) + " (Ctrl-" + static_cast<char>('@' + code_point) + ")";
+}
+
+bool IsControl(char32_t code_point) {
+  return code_point < 0x20 || code_point == 0x7F || (code_point >= 0x80 && code_point < 0xA0);
+}
+
 std::string Named(char32_t code_point) {
+  if (IsControl(code_point)) return ControlNamed(code_point);
   std::string name = Hex(code_point);
-  if (code_point >= 0x20 && code_point != 0x7F && !(code_point >= 0x80 && code_point < 0xA0)) {
-    name += ' ';
-    AppendUtf8(name, code_point);
-  }
+  name += ' ';
+  AppendUtf8(name, code_point);
   return name;
 }
 
@@ -74,36 +90,42 @@ std::optional<std::string> DirectForm(char32_t code_point) {
   return std::string(1, static_cast<char>(*byte));
 }
 
-// Overstrike as old cookie files and manual pages write bold and underline: a character,
-// a backspace, another. The letter shown stands: an underscore never covers a letter, and
-// otherwise the later character wins, as col -b reads it. Counts what it resolves.
-std::string WithoutOverstrike(std::string_view utf8, std::size_t& resolved) {
-  std::string out;
-  std::size_t last = std::string::npos;  // where the last character starts in `out`
+// Overstrike as old cookie files and manual pages write bold and underline, read as col -b
+// reads it: a backspace moves back one column over the line being built, and where two
+// characters meet in a column the letter wins over an underscore, and otherwise the later
+// one (a repeated letter is that letter), for runs of any length (`____\b\b\b\bword`).
+// What is left is the text a reader sees. Counts what it resolves; `stray` is set to the
+// column (from 1) of a backspace with nothing to go back over.
+std::string WithoutOverstrike(std::string_view utf8, std::size_t& resolved,
+                              std::optional<std::size_t>& stray) {
+  std::vector<std::string_view> cells;  // the line being built, a character a column
+  std::size_t column = 0;               // where the next character goes, from 0
+  std::size_t source_column = 0;        // of the source, for the stray backspace
   std::size_t at = 0;
-  bool striking = false;
   while (at < utf8.size()) {
-    const std::size_t start = at;
-    if (utf8[at] == '\b' && last != std::string::npos && !striking) {
-      striking = true;
+    ++source_column;
+    if (utf8[at] == '\b') {
       ++at;
+      if (column > 0)
+        --column;
+      else if (!stray)
+        stray = source_column;
       continue;
     }
-    std::size_t next = at;
-    if (!NextCodePoint(utf8, next)) next = at + 1;
-    const std::string_view character = utf8.substr(start, next - start);
-    at = next;
-    if (striking) {
-      striking = false;
+    const std::size_t start = at;
+    if (!NextCodePoint(utf8, at)) at = start + 1;
+    const std::string_view character = utf8.substr(start, at - start);
+    if (column == cells.size()) {
+      cells.push_back(character);
+    } else {
       ++resolved;
-      const std::string_view below = std::string_view(out).substr(last);
-      if (character == "_" && below != "_") continue;  // the underline of a letter
-      out.resize(last);
+      std::string_view& below = cells[column];
+      if (character != "_" || below == "_") below = character;  // an underline never covers
     }
-    last = out.size();
-    out.append(character);
+    ++column;
   }
-  if (striking) out += '\b';  // a backspace with nothing after it stays, and is refused
+  std::string out;
+  for (const std::string_view cell : cells) out.append(cell);
   return out;
 }
 
@@ -226,16 +248,23 @@ void ToCp437(std::string_view source, const ConvertOptions& options, Cp437Line& 
   line = Cp437Line{};
   line.bytes = std::move(room);
   line.bytes.clear();
-  std::string struck;
-  if (source.find('\b') != std::string_view::npos)
-    struck = WithoutOverstrike(source, line.replaced);
-  const std::string_view utf8 = struck.empty() ? source : std::string_view(struck);
   auto problem = [&line](std::size_t column, std::string message) {
     if (line.problems.size() < Cp437Line::kKeptProblems)
       line.problems.push_back({column, std::move(message)});
     else
       ++line.more_problems;
   };
+  std::string struck;
+  const bool overstruck = source.find('\b') != std::string_view::npos;
+  if (overstruck) {
+    std::optional<std::size_t> stray;
+    struck = WithoutOverstrike(source, line.replaced, stray);
+    if (stray)
+      problem(*stray,
+              "a backspace (U+0008) with nothing before it to strike over; overstrike is a "
+              "character, a backspace, then another: remove the backspace");
+  }
+  const std::string_view utf8 = overstruck ? std::string_view(struck) : source;
   std::string& out = line.bytes;
   out.reserve(utf8.size());
   std::size_t column = 0;  // of the source character in hand, from 1
@@ -318,7 +347,8 @@ void ToCp437(std::string_view source, const ConvertOptions& options, Cp437Line& 
     }
     const std::optional<std::uint8_t> byte = UnicodeToCp437(*code_point);
     if (byte && IsScreenControl(*byte)) {
-      problem(column, Named(*code_point) + " would act as a control on the viewer's screen");
+      problem(column,
+              Named(*code_point) + " would act as a control on the viewer's screen: remove it");
     } else if (byte) {
       add(static_cast<char>(*byte));
     } else if (const std::optional<std::string> base = BaseForm(*code_point)) {
@@ -327,6 +357,9 @@ void ToCp437(std::string_view source, const ConvertOptions& options, Cp437Line& 
     } else if (options.replace) {
       add('?');
       ++line.replaced;
+    } else if (IsControl(*code_point)) {
+      problem(column, "the control character " + Named(*code_point) +
+                          " has no place in a tip: remove it (--replace puts ? for it)");
     } else {
       problem(column, Named(*code_point) + " has no code page 437 form");
     }

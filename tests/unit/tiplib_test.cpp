@@ -78,7 +78,8 @@ TEST(Tiplib, BuildErrorsNameTheLineAndColumnAndWriteNothing) {
        "source.txt:3:7: U+1F600 \xF0\x9F\x98\x80 has no code page 437 form"},
       {"a glyph the viewer acts on", "note \xE2\x99\xAA\n",
        "source.txt:1:6: U+266A \xE2\x99\xAA would act as a control on the viewer's screen"},
-      {"a control character", "bell \x07 here\n", "source.txt:1:6: U+0007 has no code page 437"},
+      {"a control character", "bell \x07 here\n",
+       "source.txt:1:6: the control character U+0007 (bell) has no place in a tip: remove it"},
       {"line too long", "ok\n" + std::string(81, 'x') + "\n",
        "source.txt:2:81: line longer than 80 characters (81)"},
       {"more than 8 lines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n",
@@ -904,11 +905,55 @@ TEST(TiplibForms, EveryLetterGetsItsBaseFormAndNothingIsLostWithoutAWord) {
   EXPECT_EQ(ToCp437("\xF0\x9F\x98\x80 x", ConvertOptions{.replace = true}).bytes, "? x");
   EXPECT_EQ(ToCp437("\xF0\x9F\x98\x80", ConvertOptions{.replace = true}).replaced, 1u);
 
-  // Overstrike, as old cookie files write bold and underline.
+  // Overstrike, as old cookie files write bold and underline, read as col -b reads it.
   EXPECT_EQ(ToCp437("B\bBo\bol\bld").bytes, "Bold");
   EXPECT_EQ(ToCp437("_\bu_\bn").bytes, "un");
   EXPECT_EQ(ToCp437("u\b_n\b_").bytes, "un");
   EXPECT_EQ(ToCp437("B\bBo\bo").replaced, 2u);
+  struct Overstrike {
+    const char* source;
+    const char* shown;
+  };
+  const Overstrike overstrikes[] = {
+      {"_\bX", "X"},
+      {"X\bX", "X"},
+      {"____\b\b\b\bword", "word"},
+      {"word\b\b\b\b____", "word"},
+      {"*__\b\bUN*", "*UN*"},
+      {"a\bb", "b"},  // the later character, as col -b has it
+      {"ab\b\bX", "Xb"},
+      {"end\b", "end"},
+  };
+  for (const Overstrike& o : overstrikes) {
+    const Cp437Line line = ToCp437(o.source);
+    EXPECT_EQ(line.bytes, o.shown) << o.source;
+    EXPECT_TRUE(line.problems.empty()) << o.source << ": " << line.problems.front().message;
+  }
+  // A backspace with nothing to go back over is named, at its column, with what to do.
+  for (const char* stray : {"\bword", "ab\b\b\bX"}) {
+    const Cp437Line line = ToCp437(stray);
+    ASSERT_EQ(line.problems.size(), 1u) << stray;
+    EXPECT_NE(line.problems[0].message.find("a backspace (U+0008) with nothing before it"),
+              std::string::npos)
+        << line.problems[0].message;
+  }
+  EXPECT_EQ(ToCp437("\bword").problems[0].column, 1u);
+  EXPECT_EQ(ToCp437("ab\b\b\bX").problems[0].column, 5u);
+  // Control characters are named in words beside their code.
+  const std::pair<const char*, const char*> controls[] = {
+      {"\x07", "U+0007 (bell)"},
+      {"\x0c", "U+000C (form feed)"},
+      {"\x01", "U+0001 (Ctrl-A)"},
+      {"\xc2\x91", "C1 control U+0091"},
+  };
+  for (const auto& [text, named] : controls) {
+    const Cp437Line line = ToCp437(text);
+    ASSERT_FALSE(line.problems.empty()) << named;
+    EXPECT_NE(line.problems[0].message.find(std::string("the control character ") + named),
+              std::string::npos)
+        << line.problems[0].message;
+    EXPECT_EQ(ToCp437(text, ConvertOptions{.replace = true}).bytes, "?") << named;
+  }
 
   // A tip is empty only when its source is; one that cannot be converted is an error.
   TempDir dir;
