@@ -48,23 +48,27 @@ class ProblemReport {
           (w < tip.warnings.size() && (tip.warnings[w].line != tip.errors[e].line
                                            ? tip.warnings[w].line < tip.errors[e].line
                                            : tip.warnings[w].column <= tip.errors[e].column));
-      if (warning_first)
-        Add(tip.warnings[w++], "warning: ");
-      else
-        Add(tip.errors[e++], skipped ? "skipped: " : "");
+      if (warning_first) Add(tip.warnings[w++], "warning: ");
+      // A skipped tip is named where its reason is shown.
+      else if (Add(tip.errors[e++], skipped ? "skipped: " : "") && skipped)
+        ++skipped_named_;
     }
     if (!skipped) more_ += tip.more_errors;
   }
-  void Add(const SourceError& problem, const char* kind = "") {
+  // Shows a problem, or counts it past the first 20; whether it was shown.
+  bool Add(const SourceError& problem, const char* kind = "") {
     if (shown_ == kMostProblemsShown && !all_) {
       ++more_;
-      return;
+      return false;
     }
     ++shown_;
     err_ << source_ << ":" << problem.line;
     if (problem.column > 0) err_ << ":" << problem.column;
     err_ << ": " << kind << problem.message << "\n";
+    return true;
   }
+  // How many of the skipped tips have had their reason shown.
+  std::size_t SkippedNamed() const { return skipped_named_; }
   void Finish() {
     if (more_ == 0) return;
     err_ << "... and " << Counted(more_, "more problem", "more problems")
@@ -79,6 +83,7 @@ class ProblemReport {
   bool all_;  // every problem shown, not the first 20
   std::size_t shown_ = 0;
   std::size_t more_ = 0;
+  std::size_t skipped_named_ = 0;
 };
 
 // Where the records go: a file put in place whole once all is well, or standard output,
@@ -162,6 +167,7 @@ class LibraryOutput {
 struct BuildCounts {
   std::size_t tips = 0;
   std::size_t replaced = 0;
+  std::size_t questioned = 0;  // characters with no form at all, written as ? (--replace)
   std::size_t empty = 0;
   std::size_t skipped = 0;
   std::size_t failed = 0;         // tips with errors, not skipped
@@ -169,14 +175,20 @@ struct BuildCounts {
   bool too_big = false;           // a tip failed on its lines' length or count
 };
 
-void Summarise(const BuildCounts& counts, bool wrap, std::ostream& err) {
+void Summarise(const BuildCounts& counts, std::size_t skipped_named, bool wrap, std::ostream& err) {
   if (counts.replaced > 0)
     err << "tiplib: " << Counted(counts.replaced, "character", "characters")
         << " given the nearest form code page 437 has\n";
+  if (counts.questioned > 0)
+    err << "tiplib: " << Counted(counts.questioned, "character", "characters")
+        << " with no form at all written as ?\n";
   if (counts.empty > 0)
     err << "tiplib: " << Counted(counts.empty, "empty tip", "empty tips") << " left out\n";
-  if (counts.skipped > 0)
+  if (counts.skipped > 0 && skipped_named == counts.skipped)
     err << "tiplib: skipped " << Counted(counts.skipped, "tip", "tips") << ", each named above\n";
+  else if (counts.skipped > 0)
+    err << "tiplib: skipped " << Counted(counts.skipped, "tip", "tips") << ", the first "
+        << skipped_named << " named above (--all-problems names each)\n";
   if (counts.too_big && !wrap)
     err << "tiplib: --wrap re-flows each paragraph to lines of 80 characters, which may make "
            "the longer tips fit\n";
@@ -228,7 +240,7 @@ int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
     return tiplib_exit::kBadInput;
   }
   SourceLines lines(fd);
-  TipReader reader(lines, ParseOptions{.wrap = wrap, .replace = replace});
+  TipReader reader(lines, ParseOptions{.wrap = wrap, .replace = replace, .all_problems = all});
   ProblemReport report(err, source_name, all);
   BuildCounts counts;
   std::string records, write_failure;
@@ -237,6 +249,7 @@ int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
   // A tip cut short by a signal is no tip: nothing of it is reported.
   while (!Interruption::Pending() && reader.Next(tip) && !Interruption::Pending()) {
     counts.replaced += tip.replaced;
+    counts.questioned += tip.questioned;
     if (tip.empty) {
       ++counts.empty;
       continue;
@@ -279,7 +292,7 @@ int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
     err << "tiplib: " << source_name << ": " << std::strerror(lines.Error()) << "\n";
     return tiplib_exit::kBadInput;
   }
-  Summarise(counts, wrap, err);
+  Summarise(counts, report.SkippedNamed(), wrap, err);
   if (counts.tips > kMostTips) {
     err << "tiplib: " << source_name << " holds " << counts.tips
         << " tips, and a library holds at most " << kMostTips

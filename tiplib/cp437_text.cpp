@@ -248,8 +248,8 @@ void ToCp437(std::string_view source, const ConvertOptions& options, Cp437Line& 
   line = Cp437Line{};
   line.bytes = std::move(room);
   line.bytes.clear();
-  auto problem = [&line](std::size_t column, std::string message) {
-    if (line.problems.size() < Cp437Line::kKeptProblems)
+  auto problem = [&line, &options](std::size_t column, std::string message) {
+    if (options.all_problems || line.problems.size() < Cp437Line::kKeptProblems)
       line.problems.push_back({column, std::move(message)});
     else
       ++line.more_problems;
@@ -356,7 +356,7 @@ void ToCp437(std::string_view source, const ConvertOptions& options, Cp437Line& 
       ++line.replaced;
     } else if (options.replace) {
       add('?');
-      ++line.replaced;
+      ++line.questioned;
     } else if (IsControl(*code_point)) {
       problem(column, "the control character " + Named(*code_point) +
                           " has no place in a tip: remove it (--replace puts ? for it)");

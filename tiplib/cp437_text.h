@@ -27,6 +27,7 @@ struct Cp437Line {
 
   std::string bytes;                  // code page 437
   std::size_t replaced = 0;           // characters given their nearest or base form
+  std::size_t questioned = 0;         // characters with no form at all, written as ?
   std::vector<LineProblem> problems;  // characters with no form at all, the first 20
   std::size_t more_problems = 0;      // past those
   bool valid_utf8 = true;
@@ -45,7 +46,8 @@ std::optional<std::string_view> NearestForm(char32_t code_point);
 std::optional<std::string> BaseForm(char32_t code_point);
 
 struct ConvertOptions {
-  bool replace = false;  // a character with no form at all becomes ?, counted
+  bool replace = false;       // a character with no form at all becomes ?, counted
+  bool all_problems = false;  // every problem kept, none only counted
 };
 
 // Converts a UTF-8 line: overstrike (X BS X, _ BS X) resolved to the letter shown, tabs

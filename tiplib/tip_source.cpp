@@ -120,8 +120,8 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
   const ParseOptions& options = options_;
   tip.ResetAllButLines();
   tip.first_line = part.empty() ? 0 : part.front().number;
-  auto error = [&tip](SourceError problem) {
-    if (tip.errors.size() < ReadTip::kKeptProblems)
+  auto error = [&tip, &options](SourceError problem) {
+    if (options.all_problems || tip.errors.size() < ReadTip::kKeptProblems)
       tip.errors.push_back(std::move(problem));
     else
       ++tip.more_errors;
@@ -136,8 +136,11 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
   std::size_t count = 0;
   Cp437Line& cp437 = cp437_;
   for (const SourceLines::Line& line : part) {
-    ToCp437(line.text, ConvertOptions{.replace = options.replace}, cp437);
+    ToCp437(line.text,
+            ConvertOptions{.replace = options.replace, .all_problems = options.all_problems},
+            cp437);
     tip.replaced += cp437.replaced;
+    tip.questioned += cp437.questioned;
     if (!cp437.valid_utf8) tip.invalid_utf8 = true;
     for (const LineProblem& problem : cp437.problems)
       error({line.number, problem.column, problem.message});

@@ -23,8 +23,9 @@ struct SourceError {
 };
 
 struct ParseOptions {
-  bool wrap = false;     // re-flow each paragraph to 80 columns first
-  bool replace = false;  // a character with no form at all becomes ?, counted
+  bool wrap = false;          // re-flow each paragraph to 80 columns first
+  bool replace = false;       // a character with no form at all becomes ?, counted
+  bool all_problems = false;  // every problem of a tip kept, none only counted
 };
 
 // One tip as read and checked.
@@ -37,6 +38,7 @@ struct ReadTip {
   std::vector<SourceError> warnings;  // what the page will show otherwise than written
   std::size_t more_errors = 0;        // past the 20 kept
   std::size_t replaced = 0;           // characters given their nearest form
+  std::size_t questioned = 0;         // characters with no form at all, written as ?
   bool empty = false;                 // nothing but blanks in the source: never written
   bool too_big = false;               // lines over 80 characters or more than 8 lines
   bool invalid_utf8 = false;          // a line of it is not UTF-8
@@ -48,7 +50,7 @@ struct ReadTip {
     errors.clear();
     warnings.clear();
     more_errors = 0;
-    replaced = 0;
+    replaced = questioned = 0;
     empty = too_big = invalid_utf8 = false;
   }
 };

@@ -732,6 +732,45 @@ TEST(TiplibOptions, EveryCommandTakesTheFormsOfGnuTools) {
   }
 }
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// The counts are true: --all-problems lifts every cap, "each named above" only where each
+// is, and a ? is counted on its own.
+TEST(TiplibMessages, CountsAndCapsAreTrue) {
+  TempDir dir;
+  std::string many;  // one line of 30 characters with no form: 30 problems in one tip
+  for (int i = 0; i < 30; ++i) many += "\xF0\x9F\x98\x80";
+  WriteFile("many.txt", many + "\n");
+  const Output capped = Tiplib({"build", "many.txt", "-o", "m.ran"});
+  EXPECT_EQ(Occurrences(capped.err, "has no code page 437 form"), 20u) << capped.err;
+  const Output all = Tiplib({"build", "many.txt", "-o", "m.ran", "--all-problems"});
+  EXPECT_EQ(Occurrences(all.err, "has no code page 437 form"), 30u) << all.err;
+  const Output replaced = Tiplib({"build", "many.txt", "-o", "m.ran", "--replace"});
+  EXPECT_NE(replaced.err.find("tiplib: 30 characters with no form at all written as ?"),
+            std::string::npos)
+      << replaced.err;
+  EXPECT_EQ(replaced.err.find("nearest form"), std::string::npos) << replaced.err;
+
+  std::string wide;  // 81 characters of short words
+  for (int i = 0; i < 26; ++i) wide += "ab ";
+  wide += "abc";
+  std::string unfit;  // 25 tips that do not fit, and one that does
+  for (int i = 0; i < 25; ++i) unfit += wide + "\n%\n";
+  WriteFile("unfit.txt", unfit + "fits\n");
+  const Output skipped = Tiplib({"build", "unfit.txt", "-o", "u.ran", "--skip"});
+  EXPECT_NE(skipped.err.find("skipped 25 tips, the first 20 named above (--all-problems names "
+                             "each)"),
+            std::string::npos)
+      << skipped.err;
+  const Output named = Tiplib({"build", "unfit.txt", "-o", "u.ran", "--skip", "--all-problems"});
+  EXPECT_NE(named.err.find("skipped 25 tips, each named above"), std::string::npos) << named.err;
+}
+
 // A text file given where a library is expected gets a build command that works as given,
 // also when the text file is itself named tips.ran.
 TEST(TiplibMessages, TheTextFileAdviceLeadsToALibrary) {
@@ -903,7 +942,9 @@ TEST(TiplibForms, EveryLetterGetsItsBaseFormAndNothingIsLostWithoutAWord) {
   }
   EXPECT_FALSE(ToCp437("\xF0\x9F\x98\x80").problems.empty());
   EXPECT_EQ(ToCp437("\xF0\x9F\x98\x80 x", ConvertOptions{.replace = true}).bytes, "? x");
-  EXPECT_EQ(ToCp437("\xF0\x9F\x98\x80", ConvertOptions{.replace = true}).replaced, 1u);
+  // A ? is counted on its own, not among the nearest forms.
+  EXPECT_EQ(ToCp437("\xF0\x9F\x98\x80", ConvertOptions{.replace = true}).questioned, 1u);
+  EXPECT_EQ(ToCp437("\xF0\x9F\x98\x80", ConvertOptions{.replace = true}).replaced, 0u);
 
   // Overstrike, as old cookie files write bold and underline, read as col -b reads it.
   EXPECT_EQ(ToCp437("B\bBo\bol\bld").bytes, "Bold");
