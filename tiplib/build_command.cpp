@@ -8,12 +8,14 @@
 #include <cstring>
 #include <memory>
 
+#include "ascii.h"
 #include "command_support.h"
 #include "interruption.h"
 #include "library_file.h"
 #include "safe_text.h"
 #include "safe_write.h"
 #include "scratch_file.h"
+#include "source_encoding.h"
 #include "source_lines.h"
 #include "tip_source.h"
 #include "wording.h"
@@ -29,7 +31,8 @@ constexpr std::size_t kMostProblemsShown = 20;
 // Records gathered before they are written.
 constexpr std::size_t kRecordsPerWrite = 100;
 constexpr const char* kBuildUsage =
-    "tiplib build SOURCE [-o FILE] [--wrap] [--skip] [--replace] [--all-problems]";
+    "tiplib build SOURCE [-o FILE] [--from ENCODING] [--wrap] [--skip] [--replace] "
+    "[--all-problems]";
 
 // Problems as they are found, in line order, the first 20 shown.
 class ProblemReport {
@@ -234,12 +237,30 @@ int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
   // Made before the output, so that a signal ends the process only once the scratch file
   // is gone.
   const Interruption interruption;
+  // Text in another encoding is read through iconv, once: as --from names it, else as a
+  // UTF-16 or UTF-32 byte order mark does.
+  std::string encoding = line.Has("--from") ? line.Values("--from")->front() : std::string();
+  if (encoding.empty() && S_ISREG(source_info.st_mode)) encoding = EncodingOfByteOrderMark(fd);
+  if (AsciiEqualIgnoringCase(encoding.c_str(), "utf-8") ||
+      AsciiEqualIgnoringCase(encoding.c_str(), "utf8"))
+    encoding.clear();
+  int decoded = -1;
+  if (!encoding.empty()) {
+    std::string failure;
+    decoded = DecodedCopy(fd, encoding, failure);
+    if (decoded < 0) {
+      if (Interruption::Pending()) return tiplib_exit::kBadInput;
+      err << "tiplib: " << source_name << ": " << failure << "; nothing written\n";
+      return tiplib_exit::kBadInput;
+    }
+  }
+  const Closer decoded_closer{decoded >= 0 ? decoded : STDIN_FILENO};
   LibraryOutput library(output);
   if (const std::string failure = library.Begin(); !failure.empty()) {
     err << "tiplib: " << library.name() << ": " << failure << "\n";
     return tiplib_exit::kBadInput;
   }
-  SourceLines lines(fd);
+  SourceLines lines(decoded >= 0 ? decoded : fd);
   TipReader reader(lines, ParseOptions{.wrap = wrap, .replace = replace, .all_problems = all});
   ProblemReport report(err, source_name, all);
   BuildCounts counts;
@@ -278,14 +299,21 @@ int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
   }
   if (Interruption::Pending()) return tiplib_exit::kBadInput;  // nothing written, nothing left
   report.Finish();
+  if (lines.CrLineEnds())
+    err << "tiplib: " << source_name
+        << ": its lines end with CR alone (an old Mac file); those are taken as line ends\n";
   if (reader.NotText()) {
     if (reader.SawNul())
       err << "tiplib: " << source_name << ": not text (it holds a NUL byte: a binary file?); "
           << "nothing written\n";
-    else
+    else {
+      const char* guess = reader.LooksLikeWindows1252() ? "cp1252" : "latin1";
+      const char* name = reader.LooksLikeWindows1252() ? "Windows-1252" : "Latin-1";
       err << "tiplib: " << source_name << ":" << reader.NotTextLine()
-          << ": not UTF-8 text; if it is Latin-1, convert it first: iconv -f latin1 -t utf-8 "
-          << (source == "-" ? std::string("FILE") : source) << " > tips.txt; nothing written\n";
+          << ": not UTF-8 text; if it is " << name << ", convert it first: iconv -f " << guess
+          << " -t utf-8 " << (source == "-" ? std::string("FILE") : SafeText(ShellWord(source)))
+          << " > tips.txt, or build it as it is with --from " << guess << "; nothing written\n";
+    }
     return tiplib_exit::kBadInput;
   }
   if (lines.Error() != 0) {

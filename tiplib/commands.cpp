@@ -25,7 +25,8 @@ struct Command {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"build",
-       {"tiplib build SOURCE [-o FILE] [--wrap] [--skip] [--replace] [--all-problems]",
+       {"tiplib build SOURCE [-o FILE] [--from ENCODING] [--wrap] [--skip] [--replace] "
+        "[--all-problems]",
         "Makes a tip library (default tips.ran) from a UTF-8 text file whose tips are\n"
         "separated by lines holding only %, as cookie files are. Tabs are expanded to\n"
         "8 columns, typographic quotes, dashes and the like take their nearest form.\n"
@@ -33,12 +34,15 @@ const std::map<std::string, Command>& Commands() {
         "of the viewer (15 lines of 40 columns). SOURCE - reads standard input;\n"
         "-o - writes standard output. Nothing is written when a tip does not fit.\n"
         "  -o FILE  the library to write\n"
+        "  --from ENCODING  the source's encoding where it is not UTF-8 (latin1, cp1252,\n"
+        "           utf-16, ...: any that iconv knows); a UTF-16 or UTF-32 byte order mark\n"
+        "           is read without it\n"
         "  --wrap   re-flow each paragraph of a tip to 80 columns first\n"
         "  --skip   leave out the tips that do not fit, naming each\n"
         "  --replace  put ? for a character with no form at all, counted\n"
         "  --all-problems  show every problem, not the first 20\n",
         Build,
-        {{"-o", 1}, {"--wrap"}, {"--skip"}, {"--replace"}, {"--all-problems"}}}},
+        {{"-o", 1}, {"--from", 1}, {"--wrap"}, {"--skip"}, {"--replace"}, {"--all-problems"}}}},
       {"list",
        {"tiplib list LIB",
         "Lists each tip's number, as the viewer shows it, and its first line.\n",

@@ -330,6 +330,7 @@ void ToCp437(std::string_view source, const ConvertOptions& options, Cp437Line& 
       continue;
     }
     const std::optional<char32_t> code_point = NextCodePoint(utf8, at);
+    if (code_point && *code_point >= 0x80) line.non_ascii = true;
     if (!code_point) {
       // Said once a line; the rest of the line is still read, for what else it holds.
       if (line.valid_utf8)

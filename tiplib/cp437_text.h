@@ -31,6 +31,7 @@ struct Cp437Line {
   std::vector<LineProblem> problems;  // characters with no form at all, the first 20
   std::size_t more_problems = 0;      // past those
   bool valid_utf8 = true;
+  bool non_ascii = false;            // it holds a well-formed UTF-8 character beyond ASCII
   std::vector<LongWord> long_words;  // over 25 characters: the page cuts them
 };
 

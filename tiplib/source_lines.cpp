@@ -25,8 +25,13 @@ bool SourceLines::Next(Line& line) {
       at_start_ = false;
       if (piece.starts_with(kByteOrderMark)) {
         reader_.Consume(kByteOrderMark.size());
-        continue;
+        piece.remove_prefix(kByteOrderMark.size());
       }
+      // The first line end tells the file's: a CR with no LF after it is an old Mac file's.
+      const std::size_t cr = piece.find('\r');
+      cr_line_ends_ = cr != std::string_view::npos && cr < piece.find('\n') &&
+                      cr + 1 < piece.size() && piece[cr + 1] != '\n';
+      if (piece.empty()) continue;
     }
     any = true;
     // Each piece is looked at whole for a NUL byte, once, rather than line after line.
@@ -34,7 +39,7 @@ bool SourceLines::Next(Line& line) {
       pieces_looked_at_ = reader_.Fills();
       nul_in_piece_ = piece.find('\0') != std::string_view::npos;
     }
-    std::size_t end = piece.find('\n');
+    std::size_t end = piece.find(cr_line_ends_ ? '\r' : '\n');
     // The text ends at a NUL byte, where it is: an endless one (/dev/zero) ends at once.
     const std::size_t nul = nul_in_piece_ ? piece.substr(0, end).find('\0') : end;
     if (nul != end) {
@@ -53,7 +58,8 @@ bool SourceLines::Next(Line& line) {
     }
   }
   if (!any) return false;
-  if (!line.text.empty() && line.text.back() == '\r' && line.length == line.text.size()) {
+  if (!cr_line_ends_ && !line.text.empty() && line.text.back() == '\r' &&
+      line.length == line.text.size()) {
     line.text.pop_back();
     --line.length;
   }

@@ -9,7 +9,8 @@
 namespace tipview {
 
 // The lines of a source text, read in pieces so that memory stays small whatever the file:
-// LF or CR LF line ends, a UTF-8 byte order mark at the start passed over. A line longer
+// LF, CR LF or CR line ends (as the first line end tells), a UTF-8 byte order mark at the
+// start passed over. A line longer
 // than kKept bytes keeps its first kKept; its whole length is still told.
 class SourceLines {
  public:
@@ -29,6 +30,8 @@ class SourceLines {
   bool Next(Line& line);
   // 0, or the errno of a failed read.
   int Error() const { return reader_.Error(); }
+  // The file's lines end with CR alone, as old Mac files' do: those are its line ends.
+  bool CrLineEnds() const { return cr_line_ends_; }
   // A NUL byte has been reached: the text is no text, and ends on the line that holds it.
   bool SawNul() const { return saw_nul_; }
 
@@ -37,6 +40,7 @@ class SourceLines {
   bool at_start_ = true;
   std::size_t number_ = 0;
   std::size_t pieces_looked_at_ = 0;
+  bool cr_line_ends_ = false;
   bool nul_in_piece_ = false;  // the piece in hand holds a NUL byte somewhere
   bool saw_nul_ = false;
 };

@@ -142,6 +142,7 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
     tip.replaced += cp437.replaced;
     tip.questioned += cp437.questioned;
     if (!cp437.valid_utf8) tip.invalid_utf8 = true;
+    if (cp437.non_ascii) tip.non_ascii = true;
     for (const LineProblem& problem : cp437.problems)
       error({line.number, problem.column, problem.message});
     tip.more_errors += cp437.more_problems;
@@ -280,15 +281,22 @@ bool TipReader::Next(ReadTip& tip) {
     // Cookie files often open with a separator and close with one: no tip there.
     if (blank && (first || !separated)) continue;
     CheckTip(dropped, tip);
-    // Invalid in the first tip already, the file is no text at all (a binary, another
-    // encoding), and one line says so.
-    if (first && tip.invalid_utf8) {
+    // The first byte that is not UTF-8 decides, in whichever tip, unless UTF-8 beyond
+    // ASCII came before it: the file is in another encoding (or no text at all), and one
+    // line says so, once. After UTF-8, it is a line of that tip gone wrong.
+    if (tip.non_ascii && !tip.invalid_utf8) utf8_seen_ = true;
+    if (tip.invalid_utf8 && !utf8_seen_) {
       not_text_ = true;
       for (const SourceError& error : tip.errors)
         if (error.message.rfind("invalid UTF-8", 0) == 0) {
           not_text_line_ = error.line;
           break;
         }
+      // Bytes 0x80 to 0x9F are Windows-1252's quotes and dashes, not Latin-1's controls.
+      for (const SourceLines::Line& line : Part())
+        for (const char c : line.text)
+          if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0)
+            windows_1252_ = true;
       return false;
     }
     return true;

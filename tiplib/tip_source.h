@@ -42,6 +42,7 @@ struct ReadTip {
   bool empty = false;                 // nothing but blanks in the source: never written
   bool too_big = false;               // lines over 80 characters or more than 8 lines
   bool invalid_utf8 = false;          // a line of it is not UTF-8
+  bool non_ascii = false;             // it holds a well-formed UTF-8 character beyond ASCII
 
   // Empties every field for the next tip but its lines, whose room is kept for the check
   // that sets them again; the lists keep their room too.
@@ -51,7 +52,7 @@ struct ReadTip {
     warnings.clear();
     more_errors = 0;
     replaced = questioned = 0;
-    empty = too_big = invalid_utf8 = false;
+    empty = too_big = invalid_utf8 = non_ascii = false;
   }
 };
 
@@ -70,6 +71,8 @@ class TipReader {
   // Which: a NUL byte (a binary file), else the line that is not UTF-8.
   bool SawNul() const { return saw_nul_; }
   std::size_t NotTextLine() const { return not_text_line_; }
+  // Not UTF-8, and the bytes read as Windows-1252 rather than Latin-1.
+  bool LooksLikeWindows1252() const { return windows_1252_; }
 
  private:
   // Reads into part_ the lines up to the next separator; beyond a few hundred they are only
@@ -96,6 +99,8 @@ class TipReader {
   bool not_text_ = false;
   bool saw_nul_ = false;
   std::size_t not_text_line_ = 0;
+  bool windows_1252_ = false;
+  bool utf8_seen_ = false;  // a tip so far held UTF-8 beyond ASCII: the file is UTF-8
 };
 
 // Re-flows each paragraph (lines between blank lines) of the first `count` lines to the width

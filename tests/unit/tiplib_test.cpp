@@ -84,7 +84,12 @@ TEST(Tiplib, BuildErrorsNameTheLineAndColumnAndWriteNothing) {
        "source.txt:2:81: line longer than 80 characters (81)"},
       {"more than 8 lines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n",
        "source.txt:9: tip of more than 8 lines"},
-      {"invalid UTF-8 later on", "good\n%\nbad \xFF byte\n", "source.txt:3:5: invalid UTF-8"},
+      // After ASCII alone, the first byte that is not UTF-8 says what the file is, once.
+      {"not UTF-8 later on, after ASCII", "good\n%\nbad \xFF byte\n",
+       "source.txt:3: not UTF-8 text; if it is Latin-1, convert it first"},
+      {"Windows-1252 quotes", "good\n%\n\x93quoted\x94\n",
+       "source.txt:3: not UTF-8 text; if it is Windows-1252, convert it first: iconv -f cp1252 "
+       "-t utf-8 source.txt > tips.txt, or build it as it is with --from cp1252"},
       {"no tip", "%\n", "no tip in the source"},
       {"empty", "", "no tip in the source"},
       {"a binary file",
@@ -737,6 +742,81 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++count;
   return count;
+}
+
+// The encoding is decided once a file: after ASCII, the first byte that is not UTF-8 gives one
+// line with the way forward; --from reads any encoding iconv knows; a UTF-16 or UTF-32 byte
+// order mark is read as such; CR-only line ends are line ends, said once.
+TEST(TiplibEncodings, EachFileIsReadInItsOwnEncoding) {
+  auto utf16 = [](const std::string& ascii, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  std::string latin1 = "plain ascii\n";
+  for (int i = 0; i < 30; ++i) latin1 += "%\ncaf\xE9 " + std::to_string(i) + "\n";
+  struct Case {
+    const char* name;
+    std::string source;
+    std::vector<std::string> options;
+    int status;
+    std::string says;       // in the messages
+    std::string extracted;  // where it builds: the first tip, as extract gives it back
+  };
+  const Case cases[] = {
+      {"Latin-1 after an ASCII tip",
+       latin1,
+       {},
+       1,
+       "source.txt:3: not UTF-8 text; if it is Latin-1, convert it first: iconv -f latin1 -t "
+       "utf-8 source.txt > tips.txt, or build it as it is with --from latin1; nothing written",
+       ""},
+      {"Latin-1 with --from", latin1, {"--from", "latin1"}, 0, "wrote 31 tips", "plain ascii"},
+      {"Windows-1252 quotes with --from",
+       "\x93quoted\x94 \x96 dash\n",
+       {"--from=cp1252"},
+       0,
+       "wrote 1 tip",
+       "\"quoted\" - dash"},
+      {"UTF-16 LE with its mark", utf16("one\n%\ntwo\n", true), {}, 0, "wrote 2 tips", "one"},
+      {"UTF-16 BE with its mark", utf16("one\n%\ntwo\n", false), {}, 0, "wrote 2 tips", "one"},
+      {"UTF-16 named", utf16("one\n", true), {"--from", "utf-16"}, 0, "wrote 1 tip", "one"},
+      {"CR-only line ends",
+       "first tip\r%\rsecond tip\r",
+       {},
+       0,
+       "its lines end with CR alone (an old Mac file); those are taken as line ends",
+       "first tip"},
+      {"mixed LF and CR LF", "first\r\n%\nsecond\n", {}, 0, "wrote 2 tips", "first"},
+      {"an encoding iconv does not know",
+       "x\n",
+       {"--from", "klingon"},
+       1,
+       "--from klingon: an encoding iconv does not know (iconv -l lists those it does)",
+       ""},
+      {"not in the encoding named",
+       "ok\n\xFF\n",
+       {"--from", "ascii"},
+       1,
+       "not ascii text at byte 4",
+       ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("source.txt", c.source);
+    std::vector<std::string> arguments = {"build", "source.txt", "-o", "out.ran"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const Output built = Tiplib(arguments);
+    EXPECT_EQ(built.status, c.status) << c.name << "\n" << built.err;
+    EXPECT_NE(built.err.find(c.says), std::string::npos) << c.name << "\n" << built.err;
+    EXPECT_LE(Occurrences(built.err, "UTF-8"), 2u) << c.name << ": said once\n" << built.err;
+    if (c.status != 0) {
+      EXPECT_FALSE(testing::FileExists("out.ran")) << c.name;
+      continue;
+    }
+    const Output extracted = Tiplib({"extract", "out.ran"});
+    EXPECT_EQ(extracted.out.substr(0, extracted.out.find('\n')), c.extracted) << c.name;
+  }
 }
 
 // The counts are true: --all-problems lifts every cap, "each named above" only where each
