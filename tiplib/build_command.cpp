@@ -31,7 +31,7 @@ constexpr std::size_t kMostProblemsShown = 20;
 // Records gathered before they are written.
 constexpr std::size_t kRecordsPerWrite = 100;
 constexpr const char* kBuildUsage =
-    "tiplib build SOURCE [-o FILE] [--from ENCODING] [--wrap] [--skip] [--replace] "
+    "tiplib build SOURCE... [-o FILE] [--from ENCODING] [--wrap] [--skip] [--replace] "
     "[--all-problems]";
 
 // Problems as they are found, in line order, the first 20 shown.
@@ -70,6 +70,8 @@ class ProblemReport {
     err_ << ": " << kind << problem.message << "\n";
     return true;
   }
+  // The source whose problems come next.
+  void SetSource(std::string source) { source_ = std::move(source); }
   // How many of the skipped tips have had their reason shown.
   std::size_t SkippedNamed() const { return skipped_named_; }
   void Finish() {
@@ -170,7 +172,8 @@ class LibraryOutput {
 struct BuildCounts {
   std::size_t tips = 0;
   std::size_t replaced = 0;
-  std::size_t questioned = 0;  // characters with no form at all, written as ? (--replace)
+  std::size_t questioned = 0;     // characters with no form at all, written as ? (--replace)
+  std::size_t past_the_most = 0;  // whole tips past the 32767 a library holds, left out
   std::size_t empty = 0;
   std::size_t skipped = 0;
   std::size_t failed = 0;         // tips with errors, not skipped
@@ -187,6 +190,9 @@ void Summarise(const BuildCounts& counts, std::size_t skipped_named, bool wrap, 
         << " with no form at all written as ?\n";
   if (counts.empty > 0)
     err << "tiplib: " << Counted(counts.empty, "empty tip", "empty tips") << " left out\n";
+  if (counts.past_the_most > 0)
+    err << "tiplib: " << Counted(counts.past_the_most, "tip", "tips") << " past the " << kMostTips
+        << " a library holds left out (--skip)\n";
   if (counts.skipped > 0 && skipped_named == counts.skipped)
     err << "tiplib: skipped " << Counted(counts.skipped, "tip", "tips") << ", each named above\n";
   else if (counts.skipped > 0)
@@ -199,73 +205,78 @@ void Summarise(const BuildCounts& counts, std::size_t skipped_named, bool wrap, 
 
 }  // namespace
 
-int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
-  const std::vector<std::string>& positional = line.positional;
-  if (positional.size() != 1) {
-    err << "usage: " << kBuildUsage << "\n";
-    return tiplib_exit::kUsage;
+namespace {
+
+// What the command line asks of a build.
+struct BuildOptions {
+  std::string output;
+  std::string from;  // the sources' encoding, where --from names one
+  bool wrap = false, skip = false, replace = false, all = false;
+};
+
+// One source opened: its name as a message shows it, and what it is read from.
+struct OpenSource {
+  std::string path;
+  std::string name;
+  int fd = -1;
+  struct stat info {};
+  ~OpenSource() {
+    if (fd >= 0 && fd != STDIN_FILENO) close(fd);
   }
-  const std::string& source = positional[0];
+};
+
+// Opens a source and checks that it may be read into `output`; an empty text, or what is
+// wrong.
+std::string Open(const std::string& path, const std::string& output, OpenSource& source) {
+  source.path = path;
   // Names from the command line are shown safely: a newline or an escape in one acts as none.
-  const std::string source_name = source == "-" ? "standard input" : SafeText(source);
-  const std::string output = line.Has("-o") ? line.Values("-o")->front() : "tips.ran";
-  const bool wrap = line.Has("--wrap"), skip = line.Has("--skip");
-  const bool replace = line.Has("--replace"), all = line.Has("--all-problems");
-
-  const int fd = source == "-" ? STDIN_FILENO : open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err << "tiplib: " << source_name << ": " << std::strerror(errno) << "\n";
-    return tiplib_exit::kBadInput;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd != STDIN_FILENO) close(fd);
-    }
-  } closer{fd};
-  struct stat source_info, output_info;
-  if (fstat(fd, &source_info) != 0 || S_ISDIR(source_info.st_mode)) {
-    err << "tiplib: " << source_name << ": not a file to read\n";
-    return tiplib_exit::kBadInput;
-  }
+  source.name = path == "-" ? "standard input" : SafeText(path);
+  source.fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (source.fd < 0) return source.name + ": " + std::strerror(errno);
+  if (fstat(source.fd, &source.info) != 0 || S_ISDIR(source.info.st_mode))
+    return source.name + ": not a file to read";
+  struct stat output_info;
   if (output != "-" && stat(output.c_str(), &output_info) == 0 &&
-      output_info.st_dev == source_info.st_dev && output_info.st_ino == source_info.st_ino) {
-    err << "tiplib: " << SafeText(output) << " is the source itself; name another file with -o\n";
-    return tiplib_exit::kBadInput;
-  }
+      output_info.st_dev == source.info.st_dev && output_info.st_ino == source.info.st_ino)
+    return SafeText(output) + " is the source itself; name another file with -o";
+  return {};
+}
 
-  // Made before the output, so that a signal ends the process only once the scratch file
-  // is gone.
-  const Interruption interruption;
+// Everything a build gathers across its sources until the library is written.
+struct BuildState {
+  BuildCounts counts;
+  std::string records;        // waiting to be written, kRecordsPerWrite at a time
+  std::string write_failure;  // the first failed write, after which nothing more is written
+};
+
+// Reads one source's tips into the library: 0, or the exit code where the source cannot be
+// read as text (said in one line). The end of the file ends its last tip.
+int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOutput& library,
+               ProblemReport& report, BuildState& state, std::ostream& err) {
   // Text in another encoding is read through iconv, once: as --from names it, else as a
   // UTF-16 or UTF-32 byte order mark does.
-  std::string encoding = line.Has("--from") ? line.Values("--from")->front() : std::string();
-  if (encoding.empty() && S_ISREG(source_info.st_mode)) encoding = EncodingOfByteOrderMark(fd);
+  std::string encoding = options.from;
+  if (encoding.empty() && S_ISREG(source.info.st_mode))
+    encoding = EncodingOfByteOrderMark(source.fd);
   if (AsciiEqualIgnoringCase(encoding.c_str(), "utf-8") ||
       AsciiEqualIgnoringCase(encoding.c_str(), "utf8"))
     encoding.clear();
-  int decoded = -1;
+  OpenSource decoded;
   if (!encoding.empty()) {
     std::string failure;
-    decoded = DecodedCopy(fd, encoding, failure);
-    if (decoded < 0) {
-      if (Interruption::Pending()) return tiplib_exit::kBadInput;
-      err << "tiplib: " << source_name << ": " << failure << "; nothing written\n";
+    decoded.fd = DecodedCopy(source.fd, encoding, failure);
+    if (decoded.fd < 0) {
+      if (!Interruption::Pending())
+        err << "tiplib: " << source.name << ": " << failure << "; nothing written\n";
       return tiplib_exit::kBadInput;
     }
   }
-  const Closer decoded_closer{decoded >= 0 ? decoded : STDIN_FILENO};
-  LibraryOutput library(output);
-  if (const std::string failure = library.Begin(); !failure.empty()) {
-    err << "tiplib: " << library.name() << ": " << failure << "\n";
-    return tiplib_exit::kBadInput;
-  }
-  SourceLines lines(decoded >= 0 ? decoded : fd);
-  TipReader reader(lines, ParseOptions{.wrap = wrap, .replace = replace, .all_problems = all});
-  ProblemReport report(err, source_name, all);
-  BuildCounts counts;
-  std::string records, write_failure;
-  records.reserve((kRecordsPerWrite + 1) * kTipRecordBytes);
+  SourceLines lines(decoded.fd >= 0 ? decoded.fd : source.fd);
+  TipReader reader(
+      lines,
+      ParseOptions{.wrap = options.wrap, .replace = options.replace, .all_problems = options.all});
+  report.SetSource(source.name);
+  BuildCounts& counts = state.counts;
   ReadTip tip;
   // A tip cut short by a signal is no tip: nothing of it is reported.
   while (!Interruption::Pending() && reader.Next(tip) && !Interruption::Pending()) {
@@ -278,7 +289,7 @@ int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (!tip.errors.empty()) {
       counts.too_big = counts.too_big || tip.too_big;
       if (!tip.too_big) ++counts.unconvertible;
-      if (skip) {
+      if (options.skip) {
         ++counts.skipped;
         report.AddTip(tip, true);
       } else {
@@ -288,44 +299,57 @@ int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
       continue;
     }
     report.AddTip(tip);
+    // Past the tips a library holds, --skip keeps the first and counts the rest.
+    if (counts.tips == kMostTips && options.skip) {
+      ++counts.past_the_most;
+      continue;
+    }
     ++counts.tips;
     // Once anything is wrong, tips are still read and checked, but no longer written.
-    if (counts.failed > 0 || counts.tips > kMostTips || !write_failure.empty()) continue;
-    AppendTipRecord(tip.lines, records);
-    if (records.size() >= kRecordsPerWrite * kTipRecordBytes) {
-      write_failure = library.Write(records);
-      records.clear();
+    if (counts.failed > 0 || counts.tips > kMostTips || !state.write_failure.empty()) continue;
+    AppendTipRecord(tip.lines, state.records);
+    if (state.records.size() >= kRecordsPerWrite * kTipRecordBytes) {
+      state.write_failure = library.Write(state.records);
+      state.records.clear();
     }
   }
   if (Interruption::Pending()) return tiplib_exit::kBadInput;  // nothing written, nothing left
-  report.Finish();
   if (lines.CrLineEnds())
-    err << "tiplib: " << source_name
+    err << "tiplib: " << source.name
         << ": its lines end with CR alone (an old Mac file); those are taken as line ends\n";
   if (reader.NotText()) {
-    if (reader.SawNul())
-      err << "tiplib: " << source_name << ": not text (it holds a NUL byte: a binary file?); "
+    report.Finish();
+    if (reader.SawNul()) {
+      err << "tiplib: " << source.name << ": not text (it holds a NUL byte: a binary file?); "
           << "nothing written\n";
-    else {
+    } else {
       const char* guess = reader.LooksLikeWindows1252() ? "cp1252" : "latin1";
       const char* name = reader.LooksLikeWindows1252() ? "Windows-1252" : "Latin-1";
-      err << "tiplib: " << source_name << ":" << reader.NotTextLine()
+      err << "tiplib: " << source.name << ":" << reader.NotTextLine()
           << ": not UTF-8 text; if it is " << name << ", convert it first: iconv -f " << guess
-          << " -t utf-8 " << (source == "-" ? std::string("FILE") : SafeText(ShellWord(source)))
+          << " -t utf-8 "
+          << (source.path == "-" ? std::string("FILE") : SafeText(ShellWord(source.path)))
           << " > tips.txt, or build it as it is with --from " << guess << "; nothing written\n";
     }
     return tiplib_exit::kBadInput;
   }
   if (lines.Error() != 0) {
-    err << "tiplib: " << source_name << ": " << std::strerror(lines.Error()) << "\n";
+    report.Finish();
+    err << "tiplib: " << source.name << ": " << std::strerror(lines.Error()) << "\n";
     return tiplib_exit::kBadInput;
   }
-  Summarise(counts, report.SkippedNamed(), wrap, err);
+  return tiplib_exit::kDone;
+}
+
+// Why nothing is written, where something stops the build once every source is read: 0
+// where all is well, else the exit code, said in one line.
+int Refusal(const BuildCounts& counts, const std::string& sources, std::ostream& err) {
   if (counts.tips > kMostTips) {
-    err << "tiplib: " << source_name << " holds " << counts.tips
+    err << "tiplib: " << sources << " hold"
+        << (sources.find(", ") == std::string::npos ? "s " : " ") << counts.tips
         << " tips, and a library holds at most " << kMostTips
-        << " (the viewer's tip number is 16-bit); "
-           "nothing written\n";
+        << " (the viewer's tip number is 16-bit); nothing written (--skip keeps the first "
+        << kMostTips << " and leaves out the other " << counts.tips - kMostTips << ")\n";
     return tiplib_exit::kBadInput;
   }
   if (counts.failed > 0) {
@@ -345,16 +369,63 @@ int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
     else if (counts.skipped > 0)
       err << "tiplib: all " << counts.skipped << " tips were skipped; nothing written\n";
     else
-      err << "tiplib: " << source_name << ": no tip in the source; nothing written\n";
+      err << "tiplib: " << sources << ": no tip in the source; nothing written\n";
     return tiplib_exit::kBadInput;
   }
-  if (write_failure.empty() && !records.empty()) write_failure = library.Write(records);
+  return tiplib_exit::kDone;
+}
+
+}  // namespace
+
+int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
+  if (line.positional.empty()) {
+    err << "usage: " << kBuildUsage << "\n";
+    return tiplib_exit::kUsage;
+  }
+  BuildOptions options;
+  options.output = line.Has("-o") ? line.Values("-o")->front() : "tips.ran";
+  options.from = line.Has("--from") ? line.Values("--from")->front() : std::string();
+  options.wrap = line.Has("--wrap");
+  options.skip = line.Has("--skip");
+  options.replace = line.Has("--replace");
+  options.all = line.Has("--all-problems");
+
+  // Every source is opened and checked before anything is made.
+  std::vector<OpenSource> sources(line.positional.size());
+  std::string names;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (const std::string failure = Open(line.positional[i], options.output, sources[i]);
+        !failure.empty()) {
+      err << "tiplib: " << failure << "\n";
+      return tiplib_exit::kBadInput;
+    }
+    names += (i ? ", " : "") + sources[i].name;
+  }
+
+  // Made before the output, so that a signal ends the process only once the scratch file
+  // is gone.
+  const Interruption interruption;
+  LibraryOutput library(options.output);
+  if (const std::string failure = library.Begin(); !failure.empty()) {
+    err << "tiplib: " << library.name() << ": " << failure << "\n";
+    return tiplib_exit::kBadInput;
+  }
+  ProblemReport report(err, sources.front().name, options.all);
+  BuildState state;
+  state.records.reserve((kRecordsPerWrite + 1) * kTipRecordBytes);
+  for (const OpenSource& source : sources)
+    if (const int status = ReadSource(source, options, library, report, state, err)) return status;
+  report.Finish();
+  Summarise(state.counts, report.SkippedNamed(), options.wrap, err);
+  if (const int status = Refusal(state.counts, names, err)) return status;
+  std::string& write_failure = state.write_failure;
+  if (write_failure.empty() && !state.records.empty()) write_failure = library.Write(state.records);
   if (write_failure.empty()) write_failure = library.Commit(out);
   if (!write_failure.empty()) {
     err << "tiplib: " << library.name() << ": " << write_failure << "\n";
     return tiplib_exit::kBadInput;
   }
-  err << "tiplib: wrote " << Counted(counts.tips, "tip", "tips") << " to " << library.name()
+  err << "tiplib: wrote " << Counted(state.counts.tips, "tip", "tips") << " to " << library.name()
       << "\n";
   return tiplib_exit::kDone;
 }

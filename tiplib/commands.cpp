@@ -25,9 +25,9 @@ struct Command {
 const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"build",
-       {"tiplib build SOURCE [-o FILE] [--from ENCODING] [--wrap] [--skip] [--replace] "
+       {"tiplib build SOURCE... [-o FILE] [--from ENCODING] [--wrap] [--skip] [--replace] "
         "[--all-problems]",
-        "Makes a tip library (default tips.ran) from a UTF-8 text file whose tips are\n"
+        "Makes a tip library (default tips.ran) from UTF-8 text files, in order, whose tips are\n"
         "separated by lines holding only %, as cookie files are. Tabs are expanded to\n"
         "8 columns, typographic quotes, dashes and the like take their nearest form.\n"
         "Each tip has at most 8 lines of at most 80 characters and must fit one page\n"

@@ -707,7 +707,7 @@ TEST(TiplibOptions, EveryCommandTakesTheFormsOfGnuTools) {
   const Case cases[] = {
       {{"build", "-o", "a.ran", "--", "-dash.txt"}, 0, "wrote 2 tips to a.ran"},
       {{"build", "--wra", "--skip", "-dash.txt"}, 2, "unknown option -dash.txt"},
-      {{"build", "--", "-dash.txt", "--wrap"}, 2, "usage: tiplib build"},
+      {{"build", "--", "-dash.txt", "--wrap"}, 1, "tiplib: --wrap: No such file or directory"},
       {{"build", "--wrap=yes", "x.txt"}, 2, "--wrap takes no value"},
       {{"build", "--wrpa", "x.txt"}, 2, "unknown option --wrpa (did you mean --wrap?)"},
       {{"build", "--wr", "--sk", "-o", "b.ran", "--", "-dash.txt"}, 0, "wrote 2 tips to b.ran"},
@@ -817,6 +817,48 @@ TEST(TiplibEncodings, EachFileIsReadInItsOwnEncoding) {
     const Output extracted = Tiplib({"extract", "out.ran"});
     EXPECT_EQ(extracted.out.substr(0, extracted.out.find('\n')), c.extracted) << c.name;
   }
+}
+
+// Several sources build one library in order; the end of each file ends its last tip, and
+// problems name their file.
+TEST(TiplibSources, SeveralSourcesBuildOneLibraryInOrder) {
+  TempDir dir;
+  WriteFile("a.txt", "first\n%\nsecond");  // no final separator: its end ends the tip
+  WriteFile("b.txt", "third\n%\n");
+  WriteFile("c.txt", "fourth\n");
+  const Output built = Tiplib({"build", "a.txt", "b.txt", "c.txt", "-o", "all.ran"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(Tiplib({"list", "all.ran"}).out, "1\tfirst\n2\tsecond\n3\tthird\n4\tfourth\n");
+  WriteFile("bad.txt", "fine\n%\n" + std::string(81, 'x') + "\n");
+  const Output failed = Tiplib({"build", "a.txt", "bad.txt", "-o", "no.ran"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("bad.txt:3:81: line longer than 80 characters"), std::string::npos)
+      << failed.err;
+  EXPECT_FALSE(testing::FileExists("no.ran"));
+  const Output missing = Tiplib({"build", "a.txt", "gone.txt", "-o", "no.ran"});
+  EXPECT_EQ(missing.err, "tiplib: gone.txt: No such file or directory\n");
+}
+
+// Over the 32767 tips a library holds, the refusal gives the way forward, and --skip keeps
+// the first 32767, saying how many it left out.
+TEST(TiplibSources, OverTheMostTipsSkipKeepsTheFirst) {
+  TempDir dir;
+  std::string many;
+  for (int i = 1; i <= 32770; ++i) many += "t" + std::to_string(i) + "\n%\n";
+  WriteFile("many.txt", many);
+  const Output refused = Tiplib({"build", "many.txt", "-o", "m.ran"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("many.txt holds 32770 tips, and a library holds at most 32767"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("(--skip keeps the first 32767 and leaves out the other 3)"),
+            std::string::npos)
+      << refused.err;
+  const Output kept = Tiplib({"build", "many.txt", "-o", "m.ran", "--skip"});
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_NE(kept.err.find("3 tips past the 32767 a library holds left out"), std::string::npos)
+      << kept.err;
+  EXPECT_EQ(ReadFile("m.ran").size(), 32767 * kTipRecordBytes);
 }
 
 // The counts are true: --all-problems lifts every cap, "each named above" only where each
