@@ -213,7 +213,18 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
     error({where(i), kTipLineCapacity + 1,
            "line longer than 80 characters (" + std::to_string(length) + ")"});
   }
-  if (lines.size() > kTipLineCount || dropped_lines > 0) {
+  // Re-flowed, a line kept cut short would count only what was kept: its real length is
+  // what the message says, and it alone is reason enough.
+  bool cut_line = false;
+  if (options.wrap)
+    for (const SourceLines::Line& line : part)
+      if (line.length > line.text.size()) {
+        cut_line = tip.too_big = true;
+        error({line.number, 1,
+               "line of " + std::to_string(line.length) +
+                   " characters, more than a tip holds even re-flowed (8 lines of 80)"});
+      }
+  if (!cut_line && (lines.size() > kTipLineCount || dropped_lines > 0)) {
     tip.too_big = true;
     error({where(kTipLineCount), 0,
            "tip of more than 8 lines (" + std::to_string(lines.size() + dropped_lines) + ")"});

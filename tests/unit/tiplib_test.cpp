@@ -819,6 +819,21 @@ TEST(TiplibEncodings, EachFileIsReadInItsOwnEncoding) {
   }
 }
 
+// With --wrap too, a line over what is kept of it is named by its real length.
+TEST(TiplibMessages, AHugeLineIsNamedByItsRealLengthWithWrap) {
+  TempDir dir;
+  std::string words;
+  while (words.size() < 100000) words += "word ";
+  WriteFile("huge.txt", words + "\n");
+  const Output built = Tiplib({"build", "huge.txt", "--wrap", "-o", "h.ran"});
+  EXPECT_EQ(built.status, 1);
+  EXPECT_NE(built.err.find("huge.txt:1:1: line of " + std::to_string(words.size()) +
+                           " characters, more than a tip holds even re-flowed"),
+            std::string::npos)
+      << built.err;
+  EXPECT_EQ(built.err.find("tip of more than 8 lines"), std::string::npos) << built.err;
+}
+
 // Several sources build one library in order; the end of each file ends its last tip, and
 // problems name their file.
 TEST(TiplibSources, SeveralSourcesBuildOneLibraryInOrder) {
