@@ -51,16 +51,18 @@ const std::map<std::string, Command>& Commands() {
       {"show",
        {"tiplib show LIB N [--page]",
         "Shows tip N (from 1) as text.\n"
-        "  --page   as the viewer shows it: 40 columns, the first 16 lines\n",
+        "  --page   as the viewer shows it: 40 columns, the first 15 lines whole and of\n"
+        "           the sixteenth what the version line leaves\n",
         Show,
         {{"--page"}}}},
       {"check",
        {"tiplib check LIB",
         "Reports the record count and what the viewer or extract would stumble on: a\n"
         "trailing partial record, length bytes over 80, empty records, bytes the viewer\n"
-        "acts on as screen controls, lines extract cannot give back, tips that do not\n"
-        "fit a page, long words, more than 32767 records. Exits 0 when there is nothing\n"
-        "to report, 1 otherwise.\n",
+        "acts on as screen controls, lines extract cannot give back as stored, tips that\n"
+        "do not fit a page, more than 32767 records. (Long words are a matter of the\n"
+        "source: build warns of them.) Exits 0 when there is nothing to report, 1\n"
+        "otherwise.\n",
         Check,
         {}}},
       {"extract",
