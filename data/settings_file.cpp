@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "file_layer.h"
+#include "location_codes.h"
 #include "number_syntax.h"
 #include "safe_write.h"
 #include "short_string.h"
@@ -18,23 +19,23 @@ namespace tipview {
 namespace {
 
 // Location codes of the tests in loading (0x0022) and saving (0x0023).
-constexpr std::uint32_t kAtOpen = 0x00220001;
-constexpr std::uint32_t kAtIndexLine = 0x00220002;
-constexpr std::uint32_t kAtTextColour = 0x00220003;
-constexpr std::uint32_t kAtHighColour = 0x00220004;
-constexpr std::uint32_t kAtBackColour = 0x00220005;
-constexpr std::uint32_t kAtClose = 0x00220006;
-constexpr std::uint32_t kAtLoadLock = 0x00220007;
-constexpr std::uint32_t kAtCheck = 0x00230001;
-constexpr std::uint32_t kAtCreate = 0x00230002;
-constexpr std::uint32_t kAtWrite = 0x00230003;
-constexpr std::uint32_t kAtFlush = 0x00230004;
-constexpr std::uint32_t kAtSaveClose = 0x00230005;
-constexpr std::uint32_t kAtReplace = 0x00230006;
-constexpr std::uint32_t kAtOpenInPlace = 0x00230007;
-constexpr std::uint32_t kAtCutToLength = 0x00230008;
-constexpr std::uint32_t kAtLink = 0x00230009;
-constexpr std::uint32_t kAtLock = 0x0023000A;
+constexpr std::uint32_t kAtOpen = location::kSettingsOpen;
+constexpr std::uint32_t kAtIndexLine = location::kSettingsIndexLine;
+constexpr std::uint32_t kAtTextColour = location::kSettingsTextColour;
+constexpr std::uint32_t kAtHighColour = location::kSettingsHighColour;
+constexpr std::uint32_t kAtBackColour = location::kSettingsBackColour;
+constexpr std::uint32_t kAtClose = location::kSettingsClose;
+constexpr std::uint32_t kAtLoadLock = location::kSettingsLoadLock;
+constexpr std::uint32_t kAtCheck = location::kSaveCheck;
+constexpr std::uint32_t kAtCreate = location::kSaveCreate;
+constexpr std::uint32_t kAtWrite = location::kSaveWrite;
+constexpr std::uint32_t kAtFlush = location::kSaveFlush;
+constexpr std::uint32_t kAtSaveClose = location::kSaveClose;
+constexpr std::uint32_t kAtReplace = location::kSaveReplace;
+constexpr std::uint32_t kAtOpenInPlace = location::kSaveOpenInPlace;
+constexpr std::uint32_t kAtCutToLength = location::kSaveCutToLength;
+constexpr std::uint32_t kAtLink = location::kSaveLink;
+constexpr std::uint32_t kAtLock = location::kSaveLock;
 
 constexpr int kCarriageReturn = 13;
 constexpr int kLineFeed = 10;

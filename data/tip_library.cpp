@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "file_layer.h"
+#include "location_codes.h"
 #include "random_draw.h"
 #include "read_all.h"
 #include "stop_with_error.h"
@@ -15,12 +16,12 @@ namespace tipview {
 namespace {
 
 // Location codes of the tests in the fetch: high word 0x0021, low word the site.
-constexpr std::uint32_t kAtOpen = 0x00210001;
-constexpr std::uint32_t kAtLength = 0x00210002;
-constexpr std::uint32_t kAtPosition = 0x00210003;
-constexpr std::uint32_t kAtRead = 0x00210004;
-constexpr std::uint32_t kAtShortRead = 0x00210005;
-constexpr std::uint32_t kAtClose = 0x00210006;
+constexpr std::uint32_t kAtOpen = location::kLibraryOpen;
+constexpr std::uint32_t kAtLength = location::kLibraryLength;
+constexpr std::uint32_t kAtPosition = location::kLibraryPosition;
+constexpr std::uint32_t kAtRead = location::kLibraryRead;
+constexpr std::uint32_t kAtShortRead = location::kLibraryShortRead;
+constexpr std::uint32_t kAtClose = location::kLibraryClose;
 
 // The library as a person finds it: "tips.ran in /home/user".
 std::string Where(const TipLibraryState& library) {

@@ -4,6 +4,7 @@
 
 #include "file_layer.h"
 #include "held_signals.h"
+#include "location_codes.h"
 #include "run_state.h"
 #include "run_viewer.h"
 #include "settings_file.h"
@@ -13,7 +14,7 @@
 namespace tipview {
 
 namespace {
-constexpr std::uint32_t kAtPlainPage = 0x00110002;
+constexpr std::uint32_t kAtPlainPage = location::kPlainPage;
 }
 
 int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool utf8) {

@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "file_layer.h"
 #include "held_signals.h"
+#include "location_codes.h"
 #include "random_draw.h"
 #include "safe_text.h"
 #include "settings_file.h"
@@ -16,7 +17,7 @@ namespace tipview {
 
 namespace {
 
-constexpr std::uint32_t kAtScreenSave = 0x00110001;
+constexpr std::uint32_t kAtScreenSave = location::kScreenSave;
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint16_t kLockPauseMs = 10;
 

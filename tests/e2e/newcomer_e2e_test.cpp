@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
 #include <set>
 
 #include "e2e_support.h"
+#include "location_codes.h"
 #include "test_support.h"
 #include "vterm_session.h"
 
@@ -122,6 +126,44 @@ TEST(Newcomer, TheLoginBlockIsTheSameInTheReadmeTheHelpAndTheManPage) {
   std::string man = ReadFile(TIPVIEW_MANPAGE);
   for (std::size_t at; (at = man.find("\\-")) != std::string::npos;) man.replace(at, 2, "-");
   EXPECT_NE(man.find(".nf\n" + readme_block + ".fi\n"), std::string::npos) << readme_block;
+}
+
+// The location codes in a text: every XXXX:XXXX on lines that `keep` keeps.
+std::set<std::string> CodesIn(const std::string& path,
+                              const std::function<bool(const std::string&)>& keep) {
+  std::set<std::string> codes;
+  std::ifstream in(path);
+  const std::regex code("[0-9A-F]{4}:[0-9A-F]{4}");
+  for (std::string line; std::getline(in, line);) {
+    if (!keep(line)) continue;
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), code);
+         it != std::sregex_iterator(); ++it)
+      codes.insert(it->str());
+  }
+  return codes;
+}
+
+// The README's and the man page's tables of location codes list exactly the program's own,
+// each with the step the program's table gives it.
+TEST(Newcomer, TheDocumentedLocationCodesAreTheProgramsOwn) {
+  std::set<std::string> program;
+  std::map<std::string, std::string> steps;
+  for (const LocationSite& site : kLocationSites) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%04X:%04X", site.code >> 16, site.code & 0xFFFF);
+    program.insert(code);
+    steps[code] = site.step;
+  }
+  EXPECT_EQ(program.size(), std::size(kLocationSites)) << "a code stands twice";
+  const std::set<std::string> readme =
+      CodesIn(TIPVIEW_README, [](const std::string& line) { return line.rfind("| 00", 0) == 0; });
+  EXPECT_EQ(readme, program);
+  const std::set<std::string> man =
+      CodesIn(TIPVIEW_MANPAGE, [](const std::string&) { return true; });
+  EXPECT_EQ(man, program);
+  const std::string text = ReadFile(TIPVIEW_README);
+  for (const auto& [code, step] : steps)
+    EXPECT_NE(text.find("| " + code + " | " + step + " |"), std::string::npos) << code;
 }
 
 // The README's login recipe, as written, on a fresh home: the one-time setup makes the
