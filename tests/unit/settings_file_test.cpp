@@ -436,8 +436,11 @@ TEST(SettingsFile, ALockNeverLetGoStopsTheLoadInTime) {
         << stop.explanation;
   }
   const auto waited = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(waited, kLockWait);
-  EXPECT_LT(waited, kLockWait + std::chrono::milliseconds(1000));
+  // The bound the README and the man page give: 2 seconds, not whatever the code says.
+  constexpr auto kDocumentedWait = std::chrono::seconds(2);
+  EXPECT_EQ(kLockWait, kDocumentedWait);
+  EXPECT_GE(waited, kDocumentedWait);
+  EXPECT_LT(waited, kDocumentedWait + std::chrono::milliseconds(1000));
   EXPECT_GT(pauses, 10);
   pauses = 0;
   EXPECT_EQ(StopNumber([&] { LoadSettings("", found, [&] { return ++pauses < 3; }); }), EINTR);

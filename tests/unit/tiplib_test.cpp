@@ -558,6 +558,69 @@ TEST(TiplibLibraries, OneRuleForExitsTextFilesAndStandardInput) {
   ASSERT_TRUE(std::freopen("/dev/null", "rb", stdin));
 }
 
+// The edges of a tip source: blank and spaces-only lines ending a tip are no lines of it (an
+// 8-line tip with one after it still fits), blank lines after the last separator are no
+// tip, a separator with a CR is a separator, and one with trailing spaces is text, as the
+// cookie-file tools have it.
+TEST(TiplibSources, TheEdgesOfATipSource) {
+  const std::string eight = "1\n2\n3\n4\n5\n6\n7\n8\n";
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string listed;  // tiplib list of what build wrote
+    std::size_t lines_of_first = 0;
+  };
+  const Case cases[] = {
+      {"an 8-line tip, then a blank line", eight + "\n%\nnext\n", "1\t1\n2\tnext\n", 8},
+      {"an 8-line tip, then a line of spaces", eight + "   \n%\nnext\n", "1\t1\n2\tnext\n", 8},
+      {"blank lines after the last separator", "one\n%\ntwo\n%\n\n\n", "1\tone\n2\ttwo\n", 1},
+      {"a separator with a CR", "one\n%\r\ntwo\n", "1\tone\n2\ttwo\n", 1},
+      {"a separator with trailing spaces is text", "one\n% \ntwo\n", "1\tone\n", 3},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("source.txt", c.source);
+    const Output built = Tiplib({"build", "source.txt", "-o", "lib.ran"});
+    ASSERT_EQ(built.status, 0) << c.name << "\n" << built.err;
+    EXPECT_EQ(Tiplib({"list", "lib.ran"}).out, c.listed) << c.name;
+    const std::string library = ReadFile("lib.ran");
+    std::size_t used = 0;
+    for (std::size_t line = 0; line < kTipLineCount; ++line)
+      if (library[line * kStoredLineBytes] != 0) used = line + 1;
+    EXPECT_EQ(used, c.lines_of_first) << c.name;
+  }
+}
+
+// "-" in every place a command takes it: standard input as the source or the library,
+// standard output as build's output.
+TEST(TiplibLibraries, EveryCommandTakesDashWhereItTakesAFile) {
+  TempDir dir;
+  WriteFile("source.txt", "one\n%\ntwo\n");
+  WriteFile("lib.ran", testing::Library({"one", "two"}));
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* input;  // standard input's file
+    std::string out;    // what standard output holds
+  };
+  const Case cases[] = {
+      {{"build", "-", "-o", "built.ran"}, "source.txt", ""},
+      {{"build", "source.txt", "-o", "-"}, "/dev/null", ReadFile("lib.ran")},
+      {{"build", "-", "-o", "-"}, "source.txt", ReadFile("lib.ran")},
+      {{"list", "-"}, "lib.ran", "1\tone\n2\ttwo\n"},
+      {{"check", "-"}, "lib.ran", "standard input: 2 records\n"},
+      {{"extract", "-"}, "lib.ran", "one\n%\ntwo\n"},
+      {{"show", "-", "2"}, "lib.ran", "two\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(std::freopen(c.input, "rb", stdin));
+    const Output output = Tiplib(c.arguments);
+    EXPECT_EQ(output.status, 0) << c.arguments[0] << " " << c.arguments[1] << "\n" << output.err;
+    EXPECT_EQ(output.out, c.out) << c.arguments[0] << " " << c.arguments[1];
+  }
+  EXPECT_EQ(ReadFile("built.ran"), ReadFile("lib.ran"));
+  ASSERT_TRUE(std::freopen("/dev/null", "rb", stdin));
+}
+
 // A library cut short while it is read says so, never hands out a part record as whole.
 TEST(TiplibLibraries, ALibraryThatBecomesShorterWhileReadIsAnError) {
   TempDir dir;
