@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "commands.h"
@@ -123,6 +124,63 @@ TEST(FileSituations, ADirectoryLinkOfAnotherUsersIsNeverFollowed) {
 
 // Links that lead round in a ring stop the save with an error, never a loop, and the ring is
 // left as it was; a file in the root directory keeps its scratch file beside it there.
+// The running user's own links are followed on load and save whatever their targets:
+// absolute, relative, through "..", and chains of them, in the file's name and in the
+// directory on its way; the save writes the file at the end and leaves every link a link.
+TEST(FileSituations, OwnLinksOfEveryKindAreFollowedOnLoadAndSave) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& here)> make;  // makes dir/tipparam and dir/tips.ran
+    const char* directory;                              // where the viewer looks
+    const char* real;                                   // the settings file at the end
+  };
+  const Case cases[] = {
+      {"an absolute link",
+       [](const std::string& here) {
+         ASSERT_EQ(symlink((here + "/real/settings").c_str(), "dir/tipparam"), 0);
+       },
+       "dir", "real/settings"},
+      {"a relative link through ..",
+       [](const std::string&) { ASSERT_EQ(symlink("../real/settings", "dir/tipparam"), 0); },
+       "dir", "real/settings"},
+      {"a chain: absolute, then relative",
+       [](const std::string& here) {
+         ASSERT_EQ(symlink((here + "/middle").c_str(), "dir/tipparam"), 0);
+         ASSERT_EQ(symlink("real/settings", "middle"), 0);
+       },
+       "dir", "real/settings"},
+      {"a chain: relative, then absolute",
+       [](const std::string& here) {
+         ASSERT_EQ(symlink("../middle", "dir/tipparam"), 0);
+         ASSERT_EQ(symlink((here + "/real/settings").c_str(), "middle"), 0);
+       },
+       "dir", "real/settings"},
+      {"the directory an absolute link",
+       [](const std::string& here) {
+         ASSERT_EQ(symlink((here + "/dir").c_str(), "linked"), 0);
+         WriteFile("dir/tipparam", kSettings);
+       },
+       "linked", "dir/tipparam"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::create_directories("dir");
+    std::filesystem::create_directories("real");
+    WriteFile("real/settings", kSettings);
+    c.make(here);
+    std::string found;
+    EXPECT_EQ(LoadSettings(c.directory, found), (Settings{1, ColourSet{2, 3, 4}})) << c.name;
+    SaveSettings(Settings{5, ColourSet{6, 7, 8}}, c.directory, found);
+    EXPECT_EQ(ReadFile(c.real), "5\r\n6\r\n7\r\n8\r\n") << c.name;
+    EXPECT_EQ(ReadFile(std::string(c.directory) + "/" + found), "5\r\n6\r\n7\r\n8\r\n")
+        << c.name;
+    if (std::string(c.real) == "real/settings") {
+      EXPECT_TRUE(std::filesystem::is_symlink("dir/tipparam")) << c.name << ": still a link";
+    }
+  }
+}
+
 TEST(FileSituations, ARingOfLinksStopsTheSave) {
   TempDir dir;
   ASSERT_EQ(symlink("ring-b", "tipparam"), 0);
