@@ -3,6 +3,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -246,6 +247,51 @@ TEST(TerminalWaysOut, CtrlZStopsTheWholeJobAndFgRedraws) {
     session.Send("exit\r");
     session.WaitExit();
   }
+}
+
+// The modes as the terminal holds them, under a shell that restores nothing for its jobs
+// (dash): ours during the run (no echo, no line editing, no flow control, no quit
+// character), exactly the user's while stopped, and after `fg` and at the end the user's as
+// they were then, a change made while stopped included.
+TEST(TerminalWaysOut, TheTerminalHoldsTheRightModesAtEveryMoment) {
+  LibraryDir dir;
+  VtermSession::Options options;
+  options.program = "/bin/dash";
+  options.arguments = {"-i"};
+  options.environment = {{"PS1", "$ "}};
+  options.shell_screen = "";
+  VtermSession session(options);
+  ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
+  const termios user = session.ModesNow();
+  session.Send(std::string(TIPVIEW_BINARY) + " -s\r");
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  auto ours = [&](const char* when) {
+    const termios now = session.ModesNow();
+    EXPECT_EQ(now.c_lflag & (ECHO | ICANON), 0u) << when;
+    EXPECT_EQ(now.c_iflag & (IXON | IXOFF), 0u) << when;
+    EXPECT_EQ(now.c_cc[VQUIT], _POSIX_VDISABLE) << when;
+  };
+  ours("during the run");
+  session.Send("\x1a");
+  ASSERT_TRUE(session.WaitForTextAnywhere("Stopped")) << session.ScreenText();
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesNow(), user)) << "the user's while stopped";
+  session.Send("stty -echoctl; echo changed-$((40+2))\r");
+  ASSERT_TRUE(session.WaitForTextAnywhere("changed-42")) << session.ScreenText();
+  termios changed = user;
+  changed.c_lflag &= ~static_cast<tcflag_t>(ECHOCTL);
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesNow(), changed));
+  session.Send("fg\r");
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  ours("after fg");
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
+  session.Send("echo done-$((40+2))\r");
+  ASSERT_TRUE(session.WaitForTextAnywhere("done-42")) << session.ScreenText();
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesNow(), changed))
+      << "the user's at the end, with the change made while stopped";
+  session.Send("exit\r");
+  session.WaitExit();
 }
 
 // Where no one could continue a stopped run, Ctrl-Z is a key like any other: the viewer as
