@@ -1,0 +1,69 @@
+#include "terminal_controls.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "frame_writer.h"
+#include "terminfo.h"
+#include "test_support.h"
+#include "text_screen.h"
+
+namespace tipview {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+// Terminal descriptions with and without back-colour erase (bce) and the late wrap at the
+// last column (xenl), compiled into a TERMINFO folder of the test's own: what terminfo says
+// of each is what the frame writer does.
+TEST(TerminalControls, TheWriterFollowsTheDescriptionsFlags) {
+  TempDir dir;
+  const std::string folder = std::filesystem::current_path().string() + "/terminfo";
+  WriteFile("entries.src",
+            "t-both|both flags,\n\tuse=xterm-256color,\n"
+            "t-nobce|no back-colour erase,\n\tbce@, use=xterm-256color,\n"
+            "t-noxenl|no late wrap,\n\txenl@, use=xterm-256color,\n");
+  ASSERT_EQ(std::system(("tic -x -o '" + folder + "' entries.src 2>/dev/null").c_str()), 0);
+  const char* previous = std::getenv("TERMINFO");
+  const std::string kept = previous ? previous : "";
+  setenv("TERMINFO", folder.c_str(), 1);
+  struct Case {
+    const char* term;
+    bool erases;       // blanks in a colour erased with ech, not written
+    bool writes_last;  // the bottom-right cell written
+  };
+  const Case cases[] = {
+      {"t-both", true, true}, {"t-nobce", false, true}, {"t-noxenl", true, false}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(terminfo::Load(c.term, STDOUT_FILENO)) << c.term;
+    const TerminalControls controls = ControlsOfTerminal(false);
+    EXPECT_EQ(static_cast<bool>(controls.erase_characters), c.erases) << c.term;
+    EXPECT_EQ(controls.last_column_wraps_late, c.writes_last) << c.term;
+    FrameWriter writer(controls, ColourDepth::kSixteen);
+    writer.Cleared(25, 80);
+    TextScreen screen;
+    screen.SetBackground(1);
+    screen.MoveCursor(1, 3);
+    for (int i = 0; i < 30; ++i) screen.WriteText(" ");  // a run of blue blanks
+    // The bottom-right cell, set straight in the cell memory: character, then attribute.
+    screen.ScreenCells()[(24 * TextScreen::kColumns + 79) * 2] = 'z';
+    screen.MoveCursor(1, 1);
+    std::string out;
+    writer.Write(screen, out);
+    EXPECT_EQ(out.find("\x1b[30X") != std::string::npos, c.erases) << c.term << ": " << out;
+    EXPECT_EQ(out.find('z') != std::string::npos, c.writes_last) << c.term << ": " << out;
+  }
+  if (previous)
+    setenv("TERMINFO", kept.c_str(), 1);
+  else
+    unsetenv("TERMINFO");
+}
+
+}  // namespace
+}  // namespace tipview
