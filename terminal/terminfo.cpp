@@ -58,6 +58,11 @@ std::string WithoutPadding(const char* control) {
 }  // namespace
 
 bool Load(const char* term, int fd) {
+  // A description loaded before is given up: setupterm would leave it behind.
+  if (cur_term != nullptr) {
+    del_curterm(cur_term);
+    cur_term = nullptr;
+  }
   int status = 0;
   // The status argument keeps setupterm from printing and exiting on an unknown name.
   if (setupterm(term, fd, &status) != 0) return false;  // 0 is OK
