@@ -1051,6 +1051,14 @@ TEST(TiplibSettings, ShowsWarnsAndSets) {
             std::string::npos)
       << lf.err;
   EXPECT_EQ(ReadFile("tipparam"), "4\n7\n14\n1\n") << "showing writes nothing";
+  // Lines that say no tip a library can hold give the mend of the standard settings.
+  WriteFile("tipparam", "40000\n7\n14\n1\n");
+  const Output out_of_range = Tiplib({"settings"});
+  EXPECT_EQ(out_of_range.out.find("what its lines say"), std::string::npos) << out_of_range.out;
+  EXPECT_NE(out_of_range.err.find("mend it with: tiplib settings . --next 1 --colours 15 14 1\n"),
+            std::string::npos)
+      << out_of_range.err;
+  WriteFile("tipparam", "4\n7\n14\n1\n");
   // Setting one value mends the file, keeping what its lines meant.
   EXPECT_EQ(Tiplib({"settings", "--next", "2"}).status, 0);
   EXPECT_EQ(ReadFile("tipparam"), "1\r\n7\r\n14\r\n1\r\n");
