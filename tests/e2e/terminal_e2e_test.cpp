@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cp437.h"
@@ -537,14 +538,17 @@ TEST(TerminalKeys, TheKeyTraceTellsWhatEachKeySent) {
     ASSERT_TRUE(WaitForPage(session, 4));
     session.Send(" \\");
     ASSERT_TRUE(WaitForPage(session, 6));
+    session.Send("\r");  // Enter is 13, the terminal's CR left as it is
+    ASSERT_TRUE(WaitForPage(session, 7));
     session.Send("\x1b");
     EXPECT_EQ(ExitCode(session.WaitExit()), 0);
   }
   EXPECT_EQ(ReadFile("trace.txt"),
-            "earlier\na -> 97\n\\x1b\\x1b[A -> 0 152\n\\x20 -> 32\n\\x5c -> 92\n\\x1b -> 27\n");
+            "earlier\na -> 97\n\\x1b\\x1b[A -> 0 152\n\\x20 -> 32\n\\x5c -> 92\n"
+            "\\x0d -> 13\n\\x1b -> 27\n");
 
   VtermSession session(Viewer({"-s"}, {{"TIPVIEW_TRACE", "no/such/dir/trace.txt"}}));
-  ASSERT_TRUE(WaitForPage(session, 7));
+  ASSERT_TRUE(WaitForPage(session, 8));
   EXPECT_EQ(session.Output().find("key trace"), std::string::npos) << "said on the page";
   session.Send("\x1b");
   EXPECT_EQ(ExitCode(session.WaitExit()), 0);
@@ -553,7 +557,22 @@ TEST(TerminalKeys, TheKeyTraceTellsWhatEachKeySent) {
       after.find("cannot open the key trace no/such/dir/trace.txt: No such file or directory"),
       std::string::npos)
       << after;
-  EXPECT_EQ(ReadFile("tipparam"), "7\r\n15\r\n14\r\n1\r\n");
+  EXPECT_EQ(ReadFile("tipparam"), "8\r\n15\r\n14\r\n1\r\n");
+}
+
+// A key sequence that arrives in two pieces within the escape delay is one key: ESC, then
+// the rest 60 ms later with ESCDELAY=300, moves on two pages rather than ending the run.
+TEST(TerminalKeys, ASequenceInTwoPiecesWithinTheEscapeDelayIsOneKey) {
+  LibraryDir dir(10);
+  VtermSession session(Viewer({"-s"}, {{"ESCDELAY", "300"}}));
+  ASSERT_TRUE(WaitForPage(session, 1));
+  session.Send("\x1b");
+  std::this_thread::sleep_for(60ms);
+  session.Send("[A");
+  ASSERT_TRUE(WaitForPage(session, 3)) << session.ScreenText();
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), "3\r\n15\r\n14\r\n1\r\n");
 }
 
 TEST(TerminalSize, ResizeRedrawsAndASmallTerminalShowsANotice) {

@@ -103,6 +103,20 @@ TEST(Console, PausesKeepAbsoluteDeadlines) {
   EXPECT_EQ(terminal.frames.size(), 5u);  // each step shown before its pause
 }
 
+// Behind its deadline by anything less than one delay (drawing took long), the next pause
+// keeps to the deadlines, so the steps do not drift: 10 ms after the last one, not after now.
+TEST(Console, APauseBehindByLessThanADelayKeepsToTheDeadlines) {
+  for (const auto late : {1ms, 6ms, 9ms}) {
+    ScriptedTerminal terminal;
+    Console console(terminal);
+    console.Pause(10);
+    const auto first = terminal.sleeps.back();
+    terminal.Advance(late);  // past the first deadline by `late`
+    console.Pause(10);
+    EXPECT_EQ(terminal.sleeps.back(), first + 10ms) << late.count() << " ms late";
+  }
+}
+
 TEST(Console, PauseStartsAfreshAfterALongGapAndReturnsAtOnceForZero) {
   ScriptedTerminal terminal;
   Console console(terminal);

@@ -141,8 +141,8 @@ TEST(FileSituations, OwnLinksOfEveryKindAreFollowedOnLoadAndSave) {
        },
        "dir", "real/settings"},
       {"a relative link through ..",
-       [](const std::string&) { ASSERT_EQ(symlink("../real/settings", "dir/tipparam"), 0); },
-       "dir", "real/settings"},
+       [](const std::string&) { ASSERT_EQ(symlink("../real/settings", "dir/tipparam"), 0); }, "dir",
+       "real/settings"},
       {"a chain: absolute, then relative",
        [](const std::string& here) {
          ASSERT_EQ(symlink((here + "/middle").c_str(), "dir/tipparam"), 0);
@@ -173,8 +173,7 @@ TEST(FileSituations, OwnLinksOfEveryKindAreFollowedOnLoadAndSave) {
     EXPECT_EQ(LoadSettings(c.directory, found), (Settings{1, ColourSet{2, 3, 4}})) << c.name;
     SaveSettings(Settings{5, ColourSet{6, 7, 8}}, c.directory, found);
     EXPECT_EQ(ReadFile(c.real), "5\r\n6\r\n7\r\n8\r\n") << c.name;
-    EXPECT_EQ(ReadFile(std::string(c.directory) + "/" + found), "5\r\n6\r\n7\r\n8\r\n")
-        << c.name;
+    EXPECT_EQ(ReadFile(std::string(c.directory) + "/" + found), "5\r\n6\r\n7\r\n8\r\n") << c.name;
     if (std::string(c.real) == "real/settings") {
       EXPECT_TRUE(std::filesystem::is_symlink("dir/tipparam")) << c.name << ": still a link";
     }

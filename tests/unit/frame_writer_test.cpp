@@ -120,6 +120,18 @@ TEST(FrameWriter, RunsOfBlanksAreErasedWhereThatIsShorter) {
   const std::string out = Frame(plain, screen);
   EXPECT_NE(out.find(std::string(10, ' ')), std::string::npos);
   EXPECT_EQ(out.find("X"), std::string::npos);
+  // The threshold: six blanks are erased, five written.
+  for (const int blanks : {5, 6}) {
+    TextScreen row;
+    row.SetBackground(1);
+    row.SetWindow(3, 2, static_cast<std::uint8_t>(2 + blanks), 2);
+    row.ClearWindow();
+    row.SetWindow(1, 1, 80, 25);
+    FrameWriter counted = ClearedWriter();
+    const std::string bytes = Frame(counted, row);
+    EXPECT_EQ(bytes.find("\x1b[" + std::to_string(blanks) + "X") != std::string::npos, blanks == 6)
+        << bytes;
+  }
 }
 
 TEST(FrameWriter, TheBottomRightCellIsLeftAloneWhereWritingItWouldScroll) {
