@@ -12,30 +12,14 @@
 
 #include "file_layer.h"
 #include "read_all.h"
+#include "scratch_file.h"
 #include "stop_with_error.h"
 #include "write_all.h"
 
 namespace tipview {
 
-namespace {
-
-constexpr std::string_view kPatternEnd = "XXXXXX";
-
-// An unnamed file in the pattern's directory where the file system has them, so that no
-// name is left behind by anything that stops the write before the file is whole; else a
-// named one.
-int MakeTemporary(char* pattern) {
-  const std::string directory = DirectoryOf(pattern);
-  const int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
-  return ::mkostemp(pattern, O_CLOEXEC);
-}
-
-}  // namespace
-
 FileCalls::FileCalls()
-    : make_temporary(MakeTemporary),
+    : make_temporary(OpenNewFile),
       open_in_place([](const char* path) {
         return ::open(path, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
       }),
@@ -54,6 +38,9 @@ FileCalls::FileCalls()
       }) {}
 
 namespace {
+
+// The end of a temporary file's pattern, left as it was where the file has no name.
+constexpr std::string_view kPatternEnd = "XXXXXX";
 
 WriteFailure Failed(int errno_value, WriteStep step) {
   return {ErrorNumberFor(errno_value), step, errno_value};

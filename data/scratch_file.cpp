@@ -18,16 +18,22 @@ std::string ScratchFolder() {
   return folder && *folder ? std::string(folder) : std::string("/tmp");
 }
 
-int OpenScratchFile() {
-  const std::string folder = ScratchFolder();
-  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+int OpenNewFile(char* pattern) {
+  const std::string directory = DirectoryOf(pattern);
+  const int fd = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   // Only a file system without unnamed files is worth the second way; any other failure
   // (a full disk, no such folder) would fail it the same way.
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-  std::string name = JoinPath(folder, ".tipview.XXXXXX");
-  const int named = mkostemp(name.data(), O_CLOEXEC);
-  if (named >= 0) unlink(name.c_str());
-  return named;
+  return mkostemp(pattern, O_CLOEXEC);
+}
+
+int OpenScratchFile() {
+  const std::string pattern = JoinPath(ScratchFolder(), ".tipview.XXXXXX");
+  std::string name = pattern;
+  const int fd = OpenNewFile(name.data());
+  // Named after all: the name goes at once.
+  if (fd >= 0 && name != pattern) unlink(name.c_str());
+  return fd;
 }
 
 std::string ScratchFailure(int errno_value) {

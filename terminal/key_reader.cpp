@@ -37,12 +37,12 @@ void KeyReader::ReadAvailable() {
       }
     }
     // The stop key is taken out of the keys; those typed after it wait for the resume.
-    for (std::size_t at = 0; stop_byte_ >= 0 && at < read.size(); ++at) {
-      if (read[at] != static_cast<char>(stop_byte_)) continue;
-      decoder_.Feed(read.substr(0, at));
-      read.remove_prefix(at + 1);
-      at = static_cast<std::size_t>(-1);
-      stop_read_ = true;
+    if (stop_byte_ >= 0) {
+      for (std::size_t at; (at = read.find(static_cast<char>(stop_byte_))) != read.npos;) {
+        decoder_.Feed(read.substr(0, at));
+        read.remove_prefix(at + 1);
+        stop_read_ = true;
+      }
     }
     decoder_.Feed(read);
     last_arrival_ = Clock::now();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "vterm_session.h"
 
 namespace tipview::testing {
@@ -39,14 +40,6 @@ inline bool WaitForPage(VtermSession& session, int number,
                session.CursorColumn() == 50;
       },
       timeout);
-}
-
-// How often `part` stands in `text`.
-inline std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
 }
 
 // The tips "tip 1" ... "tip N", each with a space so that it has no leading blank.

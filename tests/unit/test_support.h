@@ -39,4 +39,12 @@ std::string LongTipLine();
 // The characters of a screen row from column `first` to `last` (inclusive).
 std::string RowText(const TextScreen& screen, int row, int first = 1, int last = 80);
 
+// How often `part` stands in `text`.
+inline std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
 }  // namespace tipview::testing

@@ -800,12 +800,7 @@ TEST(TiplibOptions, EveryCommandTakesTheFormsOfGnuTools) {
   }
 }
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
+using testing::Occurrences;
 
 // The encoding is decided once a file: after ASCII, the first byte that is not UTF-8 gives one
 // line with the way forward; --from reads any encoding iconv knows; a UTF-16 or UTF-32 byte
