@@ -143,6 +143,34 @@ TEST(TerminalWaysOut, CtrlCActsBehindTypedAheadKeys) {
   EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
 }
 
+// Keys typed ahead of a Ctrl-C, or after it before the viewer could read, are the viewer's
+// to throw away: none of them may reach the shell that reads the terminal next.
+TEST(TerminalWaysOut, KeysTypedAroundCtrlCNeverReachTheShell) {
+  const std::string many(7000, 'y');  // more than one read takes, less than the pty holds
+  const struct {
+    const char* what;
+    std::string typed;
+  } cases[] = {
+      {"a few keys, then Ctrl-C", "yyy\x03"},
+      {"Ctrl-C, then a paste", "\x03" + many + "\recho leaked\r"},
+      {"a paste with Ctrl-C inside", many.substr(0, 1000) + "\x03" + many + "\r"},
+  };
+  // Whether the keys are read before the break acts is a race the viewer may win either way.
+  for (int round = 0; round < 5; ++round)
+    for (const auto& c : cases) {
+      LibraryDir dir;
+      VtermSession::Options options = Viewer();
+      options.keep_terminal_side = true;
+      VtermSession session(options);
+      ASSERT_TRUE(WaitForPage(session, 1)) << c.what;
+      ASSERT_TRUE(session.TypeWhileStopped(c.typed)) << c.what;
+      EXPECT_EQ(ExitCode(session.WaitExit(3000ms)), 255) << c.what;
+      EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow())) << c.what;
+      EXPECT_EQ(session.InputLeft().size(), 0u) << c.what;
+      EXPECT_EQ(ReadFile("tipparam"), kStandardSettings) << c.what;
+    }
+}
+
 // Closing the terminal is no ESC: nothing is saved and no temporary file is left.
 TEST(TerminalWaysOut, AHangupAtThePromptSavesNothing) {
   for (int run = 0; run < 10; ++run) {

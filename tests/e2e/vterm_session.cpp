@@ -106,7 +106,10 @@ VtermSession::VtermSession(const Options& options) {
     _exit(127);
   }
   pid_ = pid;
-  close(slave);
+  if (options.keep_terminal_side)
+    terminal_side_ = slave;
+  else
+    close(slave);
 }
 
 VtermSession::~VtermSession() {
@@ -115,6 +118,7 @@ VtermSession::~VtermSession() {
     waitpid(pid_, nullptr, 0);
   }
   if (master_ >= 0) close(master_);
+  if (terminal_side_ >= 0) close(terminal_side_);
   if (vterm_) vterm_free(vterm_);
 }
 
@@ -182,6 +186,41 @@ bool VtermSession::PenIsDefault() {
 
 void VtermSession::Signal(int signal_number) {
   kill(pid_, signal_number);
+}
+
+bool VtermSession::TypeWhileStopped(std::string_view bytes) {
+  kill(pid_, SIGSTOP);
+  int status = 0;
+  // Stopped for sure before the first byte goes in.
+  if (waitpid(pid_, &status, WUNTRACED) != pid_ || !WIFSTOPPED(status)) return false;
+  const int flags = fcntl(master_, F_GETFL);
+  fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(master_, bytes.data() + written, bytes.size() - written);
+    if (n <= 0) break;  // the pty holds no more
+    written += static_cast<std::size_t>(n);
+  }
+  fcntl(master_, F_SETFL, flags);
+  const bool whole = written == bytes.size();
+  kill(pid_, SIGCONT);
+  return whole;
+}
+
+std::string VtermSession::InputLeft() {
+  if (terminal_side_ < 0) return {};
+  // Raw, so that a part line counts too, as a shell's line editor would read it.
+  termios raw{};
+  tcgetattr(terminal_side_, &raw);
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(terminal_side_, TCSANOW, &raw);
+  std::string left;
+  char bytes[4096];
+  for (ssize_t n; (n = read(terminal_side_, bytes, sizeof bytes)) > 0;)
+    left.append(bytes, static_cast<std::size_t>(n));
+  return left;
 }
 
 void VtermSession::Resize(int rows, int columns) {

@@ -36,9 +36,10 @@ class VtermSession {
     int rows = 25;
     int columns = 80;
     std::string shell_screen = "shell line 1\r\nshell line 2\r\n$ ";  // shown before the run
-    std::string stdin_file;        // when set, standard input comes from this file instead
-    bool alternate_screen = true;  // false: the emulator ignores it, as GNU screen may
-    bool unsized = false;          // the pty reports 0x0, as a serial console may
+    std::string stdin_file;           // when set, standard input comes from this file instead
+    bool alternate_screen = true;     // false: the emulator ignores it, as GNU screen may
+    bool unsized = false;             // the pty reports 0x0, as a serial console may
+    bool keep_terminal_side = false;  // hold the pty's other side, so input outlives the run
   };
 
   explicit VtermSession(const Options& options);
@@ -53,6 +54,11 @@ class VtermSession {
   // Closes the terminal, as when its window is closed: the program gets a hangup.
   void CloseTerminal();
   void Signal(int signal_number);
+  // Types the bytes all at once while the program is stopped and cannot read them, as on a
+  // machine too busy to run it; then lets it go on. False when the pty would not take them.
+  bool TypeWhileStopped(std::string_view bytes);
+  // What a shell reading the terminal after the run would get (keep_terminal_side only).
+  std::string InputLeft();
   void Resize(int rows, int columns);
 
   // Reads the program's output until `done` holds or the time is up.
@@ -96,6 +102,7 @@ class VtermSession {
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int master_ = -1;
+  int terminal_side_ = -1;  // the pty's slave, held open by keep_terminal_side
   pid_t pid_ = -1;
   int status_ = -1;
   bool exited_ = false;
