@@ -18,7 +18,10 @@ bool SameColours(const CellStyle& a, const CellStyle& b) {
 }  // namespace
 
 FrameWriter::FrameWriter(TerminalControls controls, ColourDepth depth)
-    : controls_(std::move(controls)), depth_(depth) {}
+    : controls_(std::move(controls)), depth_(depth) {
+  for (std::size_t attribute = 0; attribute < styles_.size(); ++attribute)
+    styles_[attribute] = StyleForAttribute(static_cast<std::uint8_t>(attribute), depth_);
+}
 
 void FrameWriter::Cleared(int row_count, int column_count) {
   rows_ = std::min(row_count, TextScreen::kRows);
@@ -33,7 +36,7 @@ void FrameWriter::Cleared(int row_count, int column_count) {
   cursor_row_ = -top_;
   cursor_column_ = -left_;
   cursor_known_ = true;
-  style_ = StyleForAttribute(TextScreen::kBlankAttribute, depth_);
+  style_ = styles_[TextScreen::kBlankAttribute];
   style_.default_colours = true;
   style_.bold = style_.blink = style_.underline = style_.reverse = false;
   style_known_ = true;
@@ -45,34 +48,42 @@ void FrameWriter::MoveTo(int row, int column, std::string& out) {
   // The model's cell on the terminal.
   const int terminal_row = row + top_;
   const int terminal_column = column + left_;
-  std::string best = controls_.move_to(terminal_row, terminal_column);
-  if (cursor_known_) {
-    std::string relative;
-    bool possible = true;
-    if (row != cursor_row_) {
-      if (controls_.to_row)
-        relative += controls_.to_row(terminal_row);
-      else
-        possible = false;
-    }
+  // The shorter of the absolute move and the moves along a row and a column, where those
+  // exist; the absolute one where they are as long.
+  bool relative = cursor_known_;
+  std::size_t relative_size = 0;
+  if (relative && row != cursor_row_) {
+    if (controls_.to_row)
+      relative_size += controls_.to_row.Size(terminal_row);
+    else
+      relative = false;
+  }
+  if (relative && column != cursor_column_) {
+    if (terminal_column == 0)
+      relative_size += 1;
+    else if (controls_.to_column)
+      relative_size += controls_.to_column.Size(terminal_column);
+    else
+      relative = false;
+  }
+  if (relative && relative_size < controls_.move_to.Size(terminal_row, terminal_column)) {
+    if (row != cursor_row_) controls_.to_row.AppendTo(out, terminal_row);
     if (column != cursor_column_) {
       if (terminal_column == 0)
-        relative += '\r';
-      else if (controls_.to_column)
-        relative += controls_.to_column(terminal_column);
+        out += '\r';
       else
-        possible = false;
+        controls_.to_column.AppendTo(out, terminal_column);
     }
-    if (possible && relative.size() < best.size()) best = relative;
+  } else {
+    controls_.move_to.AppendTo(out, terminal_row, terminal_column);
   }
-  out += best;
   cursor_row_ = row;
   cursor_column_ = column;
   cursor_known_ = true;
 }
 
 void FrameWriter::SetStyle(std::uint8_t attribute, std::string& out) {
-  const CellStyle wanted = StyleForAttribute(attribute, depth_);
+  const CellStyle& wanted = styles_[attribute];
   const bool attributes_off =
       !style_known_ || (style_.bold && !wanted.bold) || (style_.blink && !wanted.blink) ||
       (style_.underline && !wanted.underline) || (style_.reverse && !wanted.reverse);
@@ -88,9 +99,9 @@ void FrameWriter::SetStyle(std::uint8_t attribute, std::string& out) {
       out += controls_.default_colours;
     } else {
       if (style_.default_colours || style_.foreground != wanted.foreground)
-        out += controls_.foreground(wanted.foreground);
+        controls_.foreground.AppendTo(out, wanted.foreground);
       if (style_.default_colours || style_.background != wanted.background)
-        out += controls_.background(wanted.background);
+        controls_.background.AppendTo(out, wanted.background);
     }
   }
   if (wanted.bold && !style_.bold) out += controls_.bold;
@@ -138,7 +149,7 @@ void FrameWriter::Write(const TextScreen& screen, std::string& out) {
       }
       // A changed run of blanks in one attribute is erased in one control where that pays.
       int run = 0;
-      const CellStyle wanted_style = StyleForAttribute(wanted.attribute, depth_);
+      const CellStyle& wanted_style = styles_[wanted.attribute];
       // Erasing keeps only the background: not for blanks that show underlined or reversed.
       if (wanted.ch == ' ' && controls_.erase_characters && !wanted_style.reverse &&
           !wanted_style.underline) {
@@ -159,7 +170,7 @@ void FrameWriter::Write(const TextScreen& screen, std::string& out) {
       if (run >= kEraseFrom) {
         if (line_drawing_) out += controls_.exit_line_drawing;
         line_drawing_ = false;
-        out += controls_.erase_characters(run);
+        controls_.erase_characters.AppendTo(out, run);
         std::fill_n(shown.begin() + column, run, wanted);
         column += run;
         continue;

@@ -2,32 +2,14 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "colour_map.h"
 #include "cp437.h"
+#include "terminal_controls.h"
 #include "text_screen.h"
 
 namespace tipview {
-
-// The control strings of a terminal, with their parameters filled in on demand. Rows and
-// columns count from 0. A function left empty is a control the terminal lacks.
-struct TerminalControls {
-  std::function<std::string(int row, int column)> move_to;  // required
-  std::function<std::string(int column)> to_column;
-  std::function<std::string(int row)> to_row;
-  std::function<std::string(int count)> erase_characters;  // only where erasing keeps colours
-  std::function<std::string(int colour)> foreground;
-  std::function<std::string(int colour)> background;
-  std::string default_colours;  // the terminal's own foreground and background
-  std::string reset;            // all attributes off
-  std::string bold, blink, underline, reverse;
-  std::string enter_line_drawing, exit_line_drawing;
-  std::array<char, 12> line_drawing{};  // the line-drawing character of each BoxPiece
-  bool utf8 = true;
-  bool last_column_wraps_late = true;  // writing the last column leaves the cursor there
-};
 
 // Turns what the terminal shows into what the model holds with as few bytes as it can: only
 // changed cells, the shortest cursor moves, blanks erased in runs, colours set only when they
@@ -61,7 +43,8 @@ class FrameWriter {
   std::array<std::array<Shown, TextScreen::kColumns>, TextScreen::kRows> shown_{};
   int cursor_row_ = 0, cursor_column_ = 0;  // in the model's cells, counted from 0
   bool cursor_known_ = false;
-  CellStyle style_;  // what the terminal draws with now
+  std::array<CellStyle, 256> styles_;  // how each attribute shows at this depth
+  CellStyle style_;                    // what the terminal draws with now
   bool style_known_ = false;
   bool line_drawing_ = false;
 };

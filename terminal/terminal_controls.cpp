@@ -1,10 +1,6 @@
 #include "terminal_controls.h"
 
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <unordered_map>
 
 #include "terminfo.h"
 
@@ -12,30 +8,8 @@ namespace tipview {
 
 namespace {
 
-// Filled controls kept once made: filling one in takes thousands of instructions, and a
-// frame asks for the same few moves and colours again and again.
-class FilledControls {
- public:
-  explicit FilledControls(const char* control) : control_(control) {}
-  const std::string& Get(int first, int second = 0) {
-    const auto key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) |
-                     static_cast<std::uint32_t>(second);
-    auto [at, made] = made_.try_emplace(key);
-    if (made) at->second = terminfo::Filled(control_, first, second);
-    return at->second;
-  }
-
- private:
-  const char* control_;
-  std::unordered_map<std::uint64_t, std::string> made_;  // only those asked for
-};
-
-// A control string that takes one parameter, filled in; nothing where the terminal lacks it.
-std::function<std::string(int)> OneParameter(const char* name) {
-  const char* control = terminfo::StringCapability(name);
-  if (control == nullptr) return {};
-  auto filled = std::make_shared<FilledControls>(control);
-  return [filled](int value) { return filled->Get(value); };
+NumericControl Numeric(const char* name) {
+  return NumericControl(terminfo::StringCapability(name));
 }
 
 }  // namespace
@@ -53,14 +27,13 @@ ColourDepth DetectDepth() {
 
 TerminalControls ControlsOfTerminal(bool utf8) {
   TerminalControls controls;
-  auto moves = std::make_shared<FilledControls>(terminfo::StringCapability("cup"));
-  controls.move_to = [moves](int row, int column) { return moves->Get(row, column); };
-  controls.to_column = OneParameter("hpa");
-  controls.to_row = OneParameter("vpa");
+  controls.move_to = Numeric("cup");
+  controls.to_column = Numeric("hpa");
+  controls.to_row = Numeric("vpa");
   // Erased cells take the current background only where the terminal says so.
-  if (terminfo::FlagCapability("bce")) controls.erase_characters = OneParameter("ech");
-  controls.foreground = OneParameter("setaf");
-  controls.background = OneParameter("setab");
+  if (terminfo::FlagCapability("bce")) controls.erase_characters = Numeric("ech");
+  controls.foreground = Numeric("setaf");
+  controls.background = Numeric("setab");
   controls.default_colours = terminfo::Plain("op");
   controls.reset = terminfo::Plain("sgr0");
   controls.bold = terminfo::Plain("bold");

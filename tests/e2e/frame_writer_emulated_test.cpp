@@ -21,14 +21,14 @@ std::string Csi(const std::string& body) {
 // xterm's controls, as terminfo gives them for xterm-256color.
 TerminalControls Xterm() {
   TerminalControls c;
-  c.move_to = [](int r, int col) {
-    return Csi(std::to_string(r + 1) + ";" + std::to_string(col + 1) + "H");
-  };
-  c.to_column = [](int col) { return Csi(std::to_string(col + 1) + "G"); };
-  c.to_row = [](int r) { return Csi(std::to_string(r + 1) + "d"); };
-  c.erase_characters = [](int n) { return Csi(std::to_string(n) + "X"); };
-  c.foreground = [](int n) { return Csi((n < 8 ? "3" : "9") + std::to_string(n % 8) + "m"); };
-  c.background = [](int n) { return Csi("4" + std::to_string(n % 8) + "m"); };
+  c.move_to = NumericControl("\x1b[%i%p1%d;%p2%dH");
+  c.to_column = NumericControl("\x1b[%i%p1%dG");
+  c.to_row = NumericControl("\x1b[%i%p1%dd");
+  c.erase_characters = NumericControl("\x1b[%p1%dX");
+  c.foreground =
+      NumericControl("\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m");
+  c.background =
+      NumericControl("\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m");
   c.default_colours = Csi("39;49m");
   c.reset = "\x1b(B" + Csi("m");
   c.bold = Csi("1m");

@@ -10,14 +10,12 @@ namespace {
 // Controls spelled as xterm spells them, easy to read in expectations.
 TerminalControls XtermControls() {
   TerminalControls c;
-  c.move_to = [](int row, int column) {
-    return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
-  };
-  c.to_column = [](int column) { return "\x1b[" + std::to_string(column + 1) + "G"; };
-  c.to_row = [](int row) { return "\x1b[" + std::to_string(row + 1) + "d"; };
-  c.erase_characters = [](int count) { return "\x1b[" + std::to_string(count) + "X"; };
-  c.foreground = [](int colour) { return "<fg" + std::to_string(colour) + ">"; };
-  c.background = [](int colour) { return "<bg" + std::to_string(colour) + ">"; };
+  c.move_to = NumericControl("\x1b[%i%p1%d;%p2%dH");
+  c.to_column = NumericControl("\x1b[%i%p1%dG");
+  c.to_row = NumericControl("\x1b[%i%p1%dd");
+  c.erase_characters = NumericControl("\x1b[%p1%dX");
+  c.foreground = NumericControl("<fg%p1%d>");
+  c.background = NumericControl("<bg%p1%d>");
   c.default_colours = "<op>";
   c.reset = "<sgr0>";
   c.bold = "<bold>";
@@ -115,7 +113,7 @@ TEST(FrameWriter, RunsOfBlanksAreErasedWhereThatIsShorter) {
   // Each row in one erase; the cursor does not move with it, so the next row is one down.
   EXPECT_EQ(Frame(writer, screen), "\x1b[2;3H<fg7><bg4>\x1b[10X\x1b[3d\x1b[10X\x1b[1d\r");
   TerminalControls without_erase = XtermControls();
-  without_erase.erase_characters = {};
+  without_erase.erase_characters = NumericControl();
   FrameWriter plain = ClearedWriter(without_erase);
   const std::string out = Frame(plain, screen);
   EXPECT_NE(out.find(std::string(10, ' ')), std::string::npos);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame_writer.h"
+#include "numeric_control.h"
 #include "terminfo.h"
 #include "test_support.h"
 #include "text_screen.h"
@@ -63,6 +64,37 @@ TEST(TerminalControls, TheWriterFollowsTheDescriptionsFlags) {
     setenv("TERMINFO", kept.c_str(), 1);
   else
     unsetenv("TERMINFO");
+}
+
+// The cursor moves, colours and erases filled in without terminfo's help are byte for byte
+// what terminfo fills in, padding left out: for every cell of a large terminal and every
+// colour, on the descriptions users have.
+TEST(TerminalControls, NumbersAreFilledInAsTerminfoFillsThem) {
+  const struct {
+    const char* name;
+    bool two_numbers;
+  } controls[] = {{"cup", true},  {"hpa", false},   {"vpa", false},
+                  {"ech", false}, {"setaf", false}, {"setab", false}};
+  for (const char* term : {"xterm", "xterm-256color", "vt100", "linux", "screen", "tmux",
+                           "tmux-256color", "rxvt-unicode"}) {
+    if (!terminfo::Load(term, STDOUT_FILENO)) continue;  // not every machine has them all
+    for (const auto& c : controls) {
+      const char* control = terminfo::StringCapability(c.name);
+      if (control == nullptr) continue;
+      NumericControl filled(control);
+      for (int first = 0; first < 300; ++first)
+        for (int second = 0; second < (c.two_numbers ? 300 : 1); ++second) {
+          const std::string expected = terminfo::Filled(control, first, second);
+          ASSERT_EQ(filled.Filled(first, second), expected)
+              << term << " " << c.name << " " << first << "," << second;
+          ASSERT_EQ(filled.Size(first, second), expected.size()) << term << " " << c.name;
+        }
+    }
+  }
+  // Forms the quick path reads, with what they give.
+  EXPECT_EQ(NumericControl("\x1b[%i%p1%d;%p2%dH$<5>").Filled(4, 9), "\x1b[5;10H");
+  EXPECT_EQ(NumericControl("%%%p1%dX").Filled(7), "%7X");
+  EXPECT_FALSE(NumericControl(nullptr));
 }
 
 }  // namespace
