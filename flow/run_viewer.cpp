@@ -25,13 +25,14 @@ constexpr std::uint16_t kLockPauseMs = 10;
 
 void LoadRunSettings(RunState& state, std::span<const char* const> arguments,
                      const LockPause& pause) {
-  SeedRandom(state.library.RandomSeed);
+  state.RandomMode = RandomModeFor(arguments);
+  // The clock is read, and the local time zone with it, only where a tip is drawn at random.
+  if (state.RandomMode) SeedRandom(state.library.RandomSeed);
   state.library.TipFileName.Assign("tips.ran");
   state.directory = DataDirectory();
   state.library.directory = state.directory;
   state.settings =
       LoadSettings(state.directory, state.settings_file, pause, &state.settings_line_feeds);
-  state.RandomMode = RandomModeFor(arguments);
 }
 
 void StartUp(RunState& state, Console& console, std::span<const char* const> arguments) {

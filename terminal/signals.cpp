@@ -142,6 +142,17 @@ void RemoveHandlers() {
   sigprocmask(SIG_SETMASK, &g_signal_state.previous_mask, nullptr);
 }
 
+void EndAs(int signal_number) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigaction(signal_number, &action, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal_number);
+}
+
 const sigset_t* WaitMask() {
   return &g_signal_state.previous_mask;
 }

@@ -16,6 +16,8 @@ namespace tipview::signals {
 void InstallHandlers();
 // Puts back every disposition and the signal mask as InstallHandlers found them.
 void RemoveHandlers();
+// Ends the process as the signal would have ended it without us: its default action, now.
+void EndAs(int signal_number);
 // The mask for a wait: the one the program had before InstallHandlers.
 const sigset_t* WaitMask();
 

@@ -225,7 +225,7 @@ void TtyTerminal::Restore() {
   WriteOut(state_->controls.hand_back);
   state_->modes.Restore();
   signals::ClearCrashRestore();
-  signals::RemoveHandlers();
+  // The handlers stay: the process ends next, and a signal meanwhile is only recorded.
 }
 
 void TtyTerminal::Finish(const TextScreen& final_screen) {

@@ -7,6 +7,7 @@
 #include "plain_page.h"
 #include "run_viewer.h"
 #include "safe_text.h"
+#include "signals.h"
 #include "standard_streams.h"
 #include "stop_with_error.h"
 #include "terminal_controls.h"
@@ -66,10 +67,8 @@ int main(int argc, char** argv) {
     std::fputs("^C\r\n", stdout);
     return 255;
   } catch (const TerminalSignal& ended) {
-    // Restoring put the default handlers back, so the signal now ends the process as it
-    // would have without us.
     if (terminal) terminal->Restore();
-    std::raise(ended.signal);
+    signals::EndAs(ended.signal);
     return 128 + ended.signal;
   }
 }
