@@ -37,7 +37,7 @@ constexpr const char* kBuildUsage =
 // Problems as they are found, in line order, the first 20 shown.
 class ProblemReport {
  public:
-  ProblemReport(std::ostream& err, std::string source, bool all)
+  ProblemReport(TextOut& err, std::string source, bool all)
       : err_(err), source_(std::move(source)), all_(all) {}
   // A tip's warnings and errors, in line and column order. A tip left out by --skip says
   // only the first of its errors, as the reason.
@@ -83,7 +83,7 @@ class ProblemReport {
   }
 
  private:
-  std::ostream& err_;
+  TextOut& err_;
   std::string source_;
   bool all_;  // every problem shown, not the first 20
   std::size_t shown_ = 0;
@@ -133,7 +133,7 @@ class LibraryOutput {
     const WriteFailure failure = file_.Write(bytes);
     return failure ? DescribeFailure(failure) : std::string{};
   }
-  std::string Commit(std::ostream& out) {
+  std::string Commit(TextOut& out) {
     if (!scratch_) {
       const WriteFailure failure = file_.Commit();
       return failure ? DescribeFailure(failure) : std::string{};
@@ -149,12 +149,13 @@ class LibraryOutput {
                                        }))
           return std::strerror(error);
       } else {
-        out.write(buffer, static_cast<std::streamsize>(n));
+        out.Write(buffer, static_cast<std::size_t>(n));
       }
     }
     if (std::ferror(scratch_)) return ScratchFailure(errno);
     // Only what arrived counts: a closed or full standard output is a failed build.
-    if (stream_fd_ < 0 && !out.flush()) return errno ? std::strerror(errno) : "cannot write";
+    if (stream_fd_ < 0 && !out.Flush())
+      return out.Error() ? std::strerror(out.Error()) : "cannot write";
     return {};
   }
   // The output's name as a message shows it.
@@ -181,7 +182,7 @@ struct BuildCounts {
   bool too_big = false;           // a tip failed on its lines' length or count
 };
 
-void Summarise(const BuildCounts& counts, std::size_t skipped_named, bool wrap, std::ostream& err) {
+void Summarise(const BuildCounts& counts, std::size_t skipped_named, bool wrap, TextOut& err) {
   if (counts.replaced > 0)
     err << "tiplib: " << Counted(counts.replaced, "character", "characters")
         << " given the nearest form code page 437 has\n";
@@ -252,7 +253,7 @@ struct BuildState {
 // Reads one source's tips into the library: 0, or the exit code where the source cannot be
 // read as text (said in one line). The end of the file ends its last tip.
 int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOutput& library,
-               ProblemReport& report, BuildState& state, std::ostream& err) {
+               ProblemReport& report, BuildState& state, TextOut& err) {
   // Text in another encoding is read through iconv, once: as --from names it, else as a
   // UTF-16 or UTF-32 byte order mark does.
   std::string encoding = options.from;
@@ -343,7 +344,7 @@ int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOut
 
 // Why nothing is written, where something stops the build once every source is read: 0
 // where all is well, else the exit code, said in one line.
-int Refusal(const BuildCounts& counts, const std::string& sources, std::ostream& err) {
+int Refusal(const BuildCounts& counts, const std::string& sources, TextOut& err) {
   if (counts.tips > kMostTips) {
     err << "tiplib: " << sources << " hold"
         << (sources.find(", ") == std::string::npos ? "s " : " ") << counts.tips
@@ -377,7 +378,7 @@ int Refusal(const BuildCounts& counts, const std::string& sources, std::ostream&
 
 }  // namespace
 
-int Build(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int Build(const CommandLine& line, TextOut& out, TextOut& err) {
   if (line.positional.empty()) {
     err << "usage: " << kBuildUsage << "\n";
     return tiplib_exit::kUsage;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "text_out.h"
 
 namespace tipview {
 
@@ -39,20 +40,20 @@ struct CommandLine {
 // Parses `arguments` for a command that takes `options`; false, with a message on `err`
 // that names the word and, for a misspelt option, the nearest one, where they do not parse.
 bool ParseCommandLine(const std::vector<std::string>& arguments,
-                      const std::vector<OptionSpec>& options, CommandLine& line, std::ostream& err);
+                      const std::vector<OptionSpec>& options, CommandLine& line, TextOut& err);
 
 // `status`, unless the data written to `out` did not all arrive (a full disk, a closed
 // file): then a message and 1.
-int FinishOutput(std::ostream& out, std::ostream& err, int status);
+int FinishOutput(TextOut& out, TextOut& err, int status);
 
 // The subcommands. Data goes to `out`, messages to `err`.
-int Build(const CommandLine& line, std::ostream& out, std::ostream& err);
-int List(const CommandLine& line, std::ostream& out, std::ostream& err);
-int Show(const CommandLine& line, std::ostream& out, std::ostream& err);
-int Check(const CommandLine& line, std::ostream& out, std::ostream& err);
-int Extract(const CommandLine& line, std::ostream& out, std::ostream& err);
-int Init(const CommandLine& line, std::ostream& out, std::ostream& err);
-int SettingsCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
+int Build(const CommandLine& line, TextOut& out, TextOut& err);
+int List(const CommandLine& line, TextOut& out, TextOut& err);
+int Show(const CommandLine& line, TextOut& out, TextOut& err);
+int Check(const CommandLine& line, TextOut& out, TextOut& err);
+int Extract(const CommandLine& line, TextOut& out, TextOut& err);
+int Init(const CommandLine& line, TextOut& out, TextOut& err);
+int SettingsCommand(const CommandLine& line, TextOut& out, TextOut& err);
 
 // Where the viewer looks for its files: TIPVIEW_DIR when set and not empty, else ".".
 std::string DefaultDirectory();

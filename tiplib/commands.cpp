@@ -18,7 +18,7 @@ namespace {
 struct Command {
   const char* usage;
   const char* help;
-  std::function<int(const CommandLine&, std::ostream&, std::ostream&)> run;
+  std::function<int(const CommandLine&, TextOut&, TextOut&)> run;
   std::vector<OptionSpec> options;
 };
 
@@ -90,7 +90,7 @@ const std::map<std::string, Command>& Commands() {
   return commands;
 }
 
-void WriteHelp(std::ostream& out) {
+void WriteHelp(TextOut& out) {
   out << "usage: tiplib COMMAND [ARGS]\n\nMakes and inspects tip libraries.\n\nCommands:\n";
   for (const auto& [name, command] : Commands()) out << "  " << command.usage << "\n";
   out << "\nRun tiplib COMMAND --help for more. tiplib --version gives the version.\n";
@@ -118,7 +118,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 // The option `word` names: itself, or the one long option it is a prefix of.
 const OptionSpec* FindOption(std::string_view word, const std::vector<OptionSpec>& options,
-                             std::ostream& err) {
+                             TextOut& err) {
   std::vector<const OptionSpec*> prefixed;
   for (const OptionSpec& option : options) {
     if (word == option.name) return &option;
@@ -149,8 +149,7 @@ const OptionSpec* FindOption(std::string_view word, const std::vector<OptionSpec
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& arguments,
-                      const std::vector<OptionSpec>& options, CommandLine& line,
-                      std::ostream& err) {
+                      const std::vector<OptionSpec>& options, CommandLine& line, TextOut& err) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--") {
@@ -203,17 +202,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments,
   return true;
 }
 
-int FinishOutput(std::ostream& out, std::ostream& err, int status) {
-  errno = 0;
-  out.flush();
-  if (out) return status;
-  const int error = errno;
+int FinishOutput(TextOut& out, TextOut& err, int status) {
+  if (out.Flush()) return status;
+  const int error = out.Error();
   err << "tiplib: cannot write the output"
       << (error ? std::string(": ") + std::strerror(error) : "") << "\n";
   return tiplib_exit::kBadInput;
 }
 
-int RunTiplib(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunTiplib(const std::vector<std::string>& arguments, TextOut& out, TextOut& err) {
   if (arguments.empty()) {
     WriteHelp(err);
     return tiplib_exit::kUsage;

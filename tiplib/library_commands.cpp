@@ -46,7 +46,7 @@ std::string LibraryNameFor(const std::string& path) {
 // Opens the one library argument, or says why not: 0, or the exit code (wrong usage 2, a
 // file that cannot be read or is no library 1).
 int OpenLibrary(const std::vector<std::string>& arguments, std::size_t count, const char* usage,
-                LibraryReader& library, std::ostream& err) {
+                LibraryReader& library, TextOut& err) {
   if (arguments.size() != count) {
     err << "usage: " << usage << "\n";
     return tiplib_exit::kUsage;
@@ -68,7 +68,7 @@ int OpenLibrary(const std::vector<std::string>& arguments, std::size_t count, co
 
 // Reads the next record, number `index` from 0, or says why not.
 bool ReadRecord(LibraryReader& library, const std::string& path, std::size_t index,
-                TipRecord& record, std::ostream& err) {
+                TipRecord& record, TextOut& err) {
   if (const std::string error = library.Next(record); !error.empty()) {
     err << "tiplib: " << path << ": record " << index + 1 << ": " << error << "\n";
     return false;
@@ -78,7 +78,7 @@ bool ReadRecord(LibraryReader& library, const std::string& path, std::size_t ind
 
 // Makes `directory` where it is missing, with its parents, as mkdir -p does (modes by the
 // umask), and says so; an empty text, or what went wrong.
-std::string MakeDirectory(const std::string& directory, std::ostream& err) {
+std::string MakeDirectory(const std::string& directory, TextOut& err) {
   struct stat info;
   if (stat(directory.c_str(), &info) == 0)
     return S_ISDIR(info.st_mode) ? std::string{} : "exists and is not a directory";
@@ -138,17 +138,16 @@ bool AnyBelowSpaceOr255(const std::uint8_t* bytes, std::size_t count) {
 
 // What check finds in one record: each finding a line of its own on `out`, its place written
 // only when there is something to say. Returns the number of findings.
-int CheckRecord(const std::string& path, std::size_t index, const TipRecord& record,
-                std::ostream& out) {
+int CheckRecord(const std::string& path, std::size_t index, const TipRecord& record, TextOut& out) {
   int findings = 0;
-  auto record_place = [&]() -> std::ostream& {
+  auto record_place = [&]() -> TextOut& {
     ++findings;
     return out << path << ": record " << index + 1;
   };
   bool empty = true;
   for (std::size_t line = 0; line < kTipLineCount; ++line) {
     const std::uint8_t* stored = record.data() + line * kStoredLineBytes;
-    auto place = [&]() -> std::ostream& { return record_place() << " line " << line + 1 << ": "; };
+    auto place = [&]() -> TextOut& { return record_place() << " line " << line + 1 << ": "; };
     if (stored[0] > kTipLineCapacity) place() << "length byte " << int{stored[0]} << " over 80\n";
     const std::size_t length = std::min<std::size_t>(stored[0], kTipLineCapacity);
     if (length > 0) empty = false;
@@ -191,7 +190,7 @@ std::string DefaultDirectory() {
   return named && *named ? named : ".";
 }
 
-int List(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int List(const CommandLine& line, TextOut& out, TextOut& err) {
   const std::vector<std::string>& arguments = line.positional;
   LibraryReader library;
   if (const int status = OpenLibrary(arguments, 1, "tiplib list LIB", library, err)) return status;
@@ -204,12 +203,12 @@ int List(const CommandLine& line, std::ostream& out, std::ostream& err) {
     text += '\t';
     if (RecordLines(record, lines) > 0) AppendCp437AsUtf8(text, lines[0].View());
     text += '\n';
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.Write(text.data(), text.size());
   }
   return tiplib_exit::kDone;
 }
 
-int Show(const CommandLine& command_line, std::ostream& out, std::ostream& err) {
+int Show(const CommandLine& command_line, TextOut& out, TextOut& err) {
   const std::vector<std::string>& positional = command_line.positional;
   const char* usage = "tiplib show LIB N [--page]";
   if (positional.size() != 2) {
@@ -255,7 +254,7 @@ int Show(const CommandLine& command_line, std::ostream& out, std::ostream& err) 
   return tiplib_exit::kDone;
 }
 
-int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int Check(const CommandLine& line, TextOut& out, TextOut& err) {
   const std::vector<std::string>& arguments = line.positional;
   LibraryReader library;
   if (const int status = OpenLibrary(arguments, 1, "tiplib check LIB", library, err)) return status;
@@ -285,7 +284,7 @@ int Check(const CommandLine& line, std::ostream& out, std::ostream& err) {
   return findings == 0 ? tiplib_exit::kDone : tiplib_exit::kBadInput;
 }
 
-int Extract(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int Extract(const CommandLine& line, TextOut& out, TextOut& err) {
   const std::vector<std::string>& arguments = line.positional;
   LibraryReader library;
   if (const int status = OpenLibrary(arguments, 1, "tiplib extract LIB", library, err))
@@ -305,14 +304,14 @@ int Extract(const CommandLine& line, std::ostream& out, std::ostream& err) {
       AppendCp437AsUtf8(text, lines[k].View());
       text += '\n';
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.Write(text.data(), text.size());
     last_empty = used == 0;
   }
   if (last_empty) out << "%\n";
   return tiplib_exit::kDone;
 }
 
-int Init(const CommandLine& line, std::ostream&, std::ostream& err) {
+int Init(const CommandLine& line, TextOut&, TextOut& err) {
   const std::vector<std::string>& arguments = line.positional;
   // A directory is what is made here: standard input ("-") and options are none.
   if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0].starts_with("-"))) {

@@ -30,7 +30,7 @@ std::optional<long> Number(const std::string& text, long lowest, long highest) {
 }
 
 // `first_line`: the file has a first line of its own, which holds the tip's index.
-void Print(const Settings& settings, std::ostream& out, bool first_line = true) {
+void Print(const Settings& settings, TextOut& out, bool first_line = true) {
   out << "next tip: " << settings.TipIndex + 1;
   if (first_line) out << " (the file's first line: " << settings.TipIndex << ")";
   out << "\n"
@@ -41,7 +41,7 @@ void Print(const Settings& settings, std::ostream& out, bool first_line = true) 
 
 }  // namespace
 
-int SettingsCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
+int SettingsCommand(const CommandLine& line, TextOut& out, TextOut& err) {
   if (line.positional.size() > 1) {
     err << "usage: tiplib settings [DIR] [--next N] [--colours TEXT HIGH BACK]\n";
     return tiplib_exit::kUsage;

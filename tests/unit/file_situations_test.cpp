@@ -240,9 +240,9 @@ TEST(FileSituations, ALibraryBuiltOntoAFullDiskLeavesTheOldOne) {
   std::string source;
   for (int i = 0; i < 100; ++i) source += "tip " + std::to_string(i) + "\n%\n";
   WriteFile("source.txt", source);
-  std::ostringstream out, err;
+  TextOut out, err;
   EXPECT_EQ(RunTiplib({"build", "source.txt", "-o", "mnt/tips.ran"}, out, err), 1);
-  EXPECT_NE(err.str().find("No space left on device"), std::string::npos) << err.str();
+  EXPECT_NE(err.Text().find("No space left on device"), std::string::npos) << err.Text();
   EXPECT_EQ(ReadFile("mnt/tips.ran"), Library({"old"}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("mnt"),
                           std::filesystem::directory_iterator{}),

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,9 +35,9 @@ struct Output {
 };
 
 Output Tiplib(std::vector<std::string> arguments) {
-  std::ostringstream out, err;
+  TextOut out, err;
   const int status = RunTiplib(arguments, out, err);
-  return {status, out.str(), err.str()};
+  return {status, out.Text(), err.Text()};
 }
 
 TEST(Tiplib, BuildThenExtractGivesTheSourceBack) {
@@ -399,11 +400,15 @@ TEST(Tiplib, OutputThatCannotBeWrittenIsAnError) {
                                                   {"check", "lib.ran"},
                                                   {"--help"},
                                                   {"build", "--help"}}) {
-    std::ofstream full("/dev/full");
-    std::ostringstream err;
+    const int full_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full_fd, 0);
+    TextOut full(full_fd, TextOut::Lines::kAsWritten, true);
+    TextOut err;
     EXPECT_EQ(RunTiplib(command, full, err), 1) << command[0];
-    EXPECT_NE(err.str().find("cannot write the output: No space left on device"), std::string::npos)
-        << command[0] << ": " << err.str();
+    close(full_fd);
+    EXPECT_NE(err.Text().find("cannot write the output: No space left on device"),
+              std::string::npos)
+        << command[0] << ": " << err.Text();
   }
   // A library to standard output comes whole, or not at all.
   WriteFile("src", "one\n%\ntwo\n");
