@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   WriteFile("floor.steps", RecordSteps());
   std::string words;
   for (int i = 0; i < 60; ++i) words += (i ? " word" : "word") + std::to_string(i);
-  Measured viewer, whiptail, floor;
+  Measured viewer, whiptail, floor, whole_floor;
   for (int run = 0; run < runs; ++run) {
     WriteFile("tipparam", kStandardSettings);
     // The viewer and the floor alike: two pages, then ESC.
@@ -108,6 +108,9 @@ int main(int argc, char** argv) {
     };
     if (!two_pages(Measuring("viewer.m", TIPVIEW_BINARY, {"-s"}), viewer)) return 1;
     if (!two_pages(Measuring("floor.m", FRAME_FLOOR, {"floor.steps"}), floor)) return 1;
+    WriteFile("tipparam", kStandardSettings);
+    if (!two_pages(Measuring("whole.m", FRAME_FLOOR, {"--whole", "floor.steps"}), whole_floor))
+      return 1;
     {
       VtermSession session(
           Measuring("whiptail.m", "/usr/bin/whiptail", {"--msgbox", words, "20", "60"}));
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
   TakeMeasures("viewer.m", viewer);
   TakeMeasures("floor.m", floor);
   TakeMeasures("whiptail.m", whiptail);
+  TakeMeasures("whole.m", whole_floor);
   std::printf("side by side, %d runs each, 80x25, TERM=xterm-256color (medians)\n", runs);
   std::printf("%-44s %10s %10s %8s\n", "", "CPU ms", "peak MB", "bytes");
   auto row = [](const char* name, const Measured& m) {
@@ -129,9 +133,18 @@ int main(int argc, char** argv) {
   row("tipview -s, two pages, ESC", viewer);
   row("whiptail --msgbox, 60 words, Enter", whiptail);
   row("floor: the viewer's frames at its steps", floor);
-  const bool cpu_met = Median(viewer.cpu_ms) <= Median(whiptail.cpu_ms);
-  const bool memory_met = Median(viewer.peak_mb) <= 1.5;
-  std::printf("viewer CPU at or below whiptail's: %s; viewer peak at most 1.5 MB: %s\n",
-              cpu_met ? "met" : "MISSED", memory_met ? "met" : "MISSED");
+  row("floor: and setupterm, settings, records, save", whole_floor);
+  const double cpu = Median(viewer.cpu_ms);
+  const double against_whiptail = cpu / Median(whiptail.cpu_ms);
+  const double against_floor = cpu / Median(whole_floor.cpu_ms);
+  const double peak_over_kib = (Median(viewer.peak_mb) - Median(whole_floor.peak_mb)) * 1024;
+  auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+  std::printf(
+      "viewer CPU %.2fx whiptail's (at most 1.0x: %s), %.2fx the whole floor's "
+      "(at most 1.1x: %s)\n",
+      against_whiptail, verdict(against_whiptail <= 1.0), against_floor,
+      verdict(against_floor <= 1.1));
+  std::printf("viewer peak %+.0f KiB over the whole floor's (at most +100 KiB: %s)\n",
+              peak_over_kib, verdict(peak_over_kib <= 100));
   return 0;
 }

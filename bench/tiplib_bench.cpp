@@ -144,7 +144,7 @@ double Median(std::vector<double> values) {
 void BesideTheFloor(const char* name, const std::vector<std::string>& command,
                     const std::vector<std::string>& floor, double cpu_target, double wall_target,
                     int rounds = 11) {
-  std::vector<double> cpu, wall, floor_cpu, floor_wall;
+  std::vector<double> cpu, wall, floor_cpu, floor_wall, peak, floor_peak;
   int status = 0;
   for (int i = 0; i < rounds; ++i) {
     const Run run = Tiplib(command);
@@ -154,6 +154,8 @@ void BesideTheFloor(const char* name, const std::vector<std::string>& command,
     wall.push_back(run.seconds * 1e3);
     floor_cpu.push_back(least.cpu_seconds * 1e3);
     floor_wall.push_back(least.seconds * 1e3);
+    peak.push_back(run.peak_mb);
+    floor_peak.push_back(least.peak_mb);
   }
   if (status != 0) std::printf("(%s failed: status %d)\n", name, status);
   const double cpu_ratio = Median(cpu) / Median(floor_cpu);
@@ -165,7 +167,9 @@ void BesideTheFloor(const char* name, const std::vector<std::string>& command,
   if (wall_target > 0)
     std::printf(", wall %.2fx (at most %.1fx: %s)", wall_ratio, wall_target,
                 wall_ratio <= wall_target ? "met" : "MISSED");
-  std::printf("\n");
+  const double peak_ratio = Median(peak) / Median(floor_peak);
+  std::printf(", peak %.2f MB %.2fx (at most 1.3x: %s)\n", Median(peak), peak_ratio,
+              peak_ratio <= 1.3 ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -194,14 +198,20 @@ int main() {
       source_mb, static_cast<std::uintmax_t>(fs::file_size("full.ran") / 648));
   // The wall time of a build includes flushing the library to the disk, which both wait for.
   BesideTheFloor("build", {"build", "cookies.txt", "-o", "cookies.ran", "--wrap", "--skip"},
-                 {"build", "cookies.txt", "floor.ran"}, 1.3, 1.2);
+                 {"build", "cookies.txt", "floor.ran"}, 1.15, 1.2);
   for (const char* command : {"list", "check", "extract"})
     BesideTheFloor(command, {command, "full.ran"}, {command, "full.ran"}, 2.0, 0);
 
   std::printf("%-44s %10s %-5s %8s\n", "measure", "value", "unit", "target");
-  std::vector<double> starts;
-  for (int i = 0; i < 51; ++i) starts.push_back(Tiplib({"--version"}).seconds * 1e3);
-  Print("start-up: tiplib --version (wall)", Median(starts), "ms", 1.5, false);
+  // Start-up beside the floor's, in turn: the floor started with nothing to do.
+  std::vector<double> starts, floor_starts;
+  for (int i = 0; i < 51; ++i) {
+    starts.push_back(Tiplib({"--version"}).seconds * 1e3);
+    floor_starts.push_back(Tiplib({}, TIPLIB_FLOOR).seconds * 1e3);
+  }
+  Print("start-up: tiplib --version (wall)", Median(starts), "ms", Median(floor_starts) + 0.2,
+        false);
+  std::printf("%-44s %10.2f %-5s\n", "start-up: the floor (wall)", Median(floor_starts), "ms");
   std::printf("%-44s %10.2f %-5s (what any program started from here begins with)\n",
               "peak memory: /bin/true", Tiplib({}, "/bin/true").peak_mb, "MB");
   const std::vector<std::pair<const char*, std::vector<std::string>>> commands = {

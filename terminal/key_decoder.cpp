@@ -79,7 +79,8 @@ KeyDecoder::Step KeyDecoder::Decode(std::string_view held, bool more_may_follow,
   std::size_t at = 0;
   const std::optional<char32_t> code_point = NextCodePoint(held, at);
   // A character typed beyond ASCII is its code page 437 byte, where it has one.
-  const std::optional<std::uint8_t> byte = code_point ? UnicodeToCp437(*code_point) : std::nullopt;
+  const std::uint8_t byte =
+      code_point ? UnicodeToCp437(*code_point).value_or(kUnknownCharacter) : kUnknownCharacter;
   // A character cut off or malformed is one key, not one a byte.
   if (!code_point) {
     at = 1;
@@ -88,7 +89,7 @@ KeyDecoder::Step KeyDecoder::Decode(std::string_view held, bool more_may_follow,
       ++at;
   }
   used = at;
-  key = Character(byte && *byte >= 0x80 ? *byte : kUnknownCharacter);
+  key = Character(byte >= 0x80 ? byte : kUnknownCharacter);
   return Step::kKey;
 }
 
