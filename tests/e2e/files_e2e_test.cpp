@@ -318,14 +318,18 @@ TEST(FileLimits, ASettingsFileWithLineFeedsAloneIsNeverSavedOver) {
     const char* name;
     std::vector<std::string> arguments;
     bool terminal;
+    std::string written;  // the settings file
+    const char* colours;  // as the mend gives them
   };
-  const Case cases[] = {{"sequential", {"-s"}, true},
-                        {"random", {"r"}, true},
-                        {"sequential without a terminal", {"-s"}, false}};
+  // A colour past 15 is a colour as well: the blinking form, as the settings allow.
+  const Case cases[] = {
+      {"sequential", {"-s"}, true, "3\n15\n14\n1\n", "15 14 1"},
+      {"random", {"r"}, true, "3\n30\n14\n1\n", "30 14 1"},
+      {"sequential without a terminal", {"-s"}, false, "3\n15\n14\n1\n", "15 14 1"}};
   for (const Case& c : cases) {
     TempDir dir;
     WriteFile("tips.ran", Library(NumberedTips(6)));
-    const std::string written = "3\n15\n14\n1\n";
+    const std::string& written = c.written;
     WriteFile("tipparam", written);
     std::string said;
     if (c.terminal) {
@@ -348,7 +352,8 @@ TEST(FileLimits, ASettingsFileWithLineFeedsAloneIsNeverSavedOver) {
     EXPECT_EQ(ReadFile("tipparam"), written) << c.name;
     EXPECT_EQ(Occurrences(said, "LF alone"), 1u) << c.name << "\n" << said;
     EXPECT_NE(said.find("nothing was saved"), std::string::npos) << c.name << "\n" << said;
-    const std::string mend = "tiplib settings " + dir.path() + " --next 4 --colours 15 14 1";
+    const std::string mend =
+        "tiplib settings " + dir.path() + " --next 4 --colours " + std::string(c.colours);
     EXPECT_NE(said.find(mend), std::string::npos) << c.name << "\n" << said;
   }
 }

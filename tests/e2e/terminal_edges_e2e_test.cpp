@@ -58,24 +58,37 @@ TEST(TerminalEdges, EscInATooSmallWindowSavesNoTipThatWasNotShown) {
   EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
 }
 
-// Started where the terminal is not its controlling one, the viewer still takes Ctrl-C as
-// the break, and the terminal signals nobody else.
-TEST(TerminalEdges, CtrlCIsTheBreakWithoutAControllingTerminal) {
-  TempDir dir;
-  WriteLibrary();
-  VtermSession::Options options;
-  options.program = "/bin/sh";
-  options.arguments = {"-c", std::string("setsid -w ") + TIPVIEW_BINARY + " -s; echo status=$?"};
-  VtermSession session(options);
-  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
-  session.Send("x");
-  ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();
-  session.Send("\x03");
-  ASSERT_TRUE(session.WaitForTextAnywhere("status=255", 3000ms)) << session.ScreenText();
-  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
-  EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
-  EXPECT_FALSE(session.OnAlternateScreen());
-  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+// Started where the terminal is not its controlling one, the viewer still takes the user's
+// interrupt key (Ctrl-C, or what stty set) as the break, and the terminal signals nobody
+// else; where another key interrupts, Ctrl-C is a key like any other.
+TEST(TerminalEdges, TheInterruptKeyIsTheBreakWithoutAControllingTerminal) {
+  const struct {
+    const char* name;
+    const char* set_up;
+    char interrupt;
+  } cases[] = {{"Ctrl-C", "", '\x03'}, {"Ctrl-G set by stty", "stty intr ^G; ", '\x07'}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteLibrary();
+    VtermSession::Options options;
+    options.program = "/bin/sh";
+    options.arguments = {
+        "-c", std::string(c.set_up) + "setsid -w " + TIPVIEW_BINARY + " -s; echo status=$?"};
+    VtermSession session(options);
+    ASSERT_TRUE(WaitForPage(session, 1)) << c.name << "\n" << session.ScreenText();
+    session.Send(c.interrupt == '\x03' ? "x" : "\x03");
+    ASSERT_TRUE(WaitForPage(session, 2)) << c.name << "\n" << session.ScreenText();
+    session.Send(std::string(1, c.interrupt));
+    ASSERT_TRUE(session.WaitForTextAnywhere("status=255", 3000ms)) << c.name << "\n"
+                                                                   << session.ScreenText();
+    EXPECT_EQ(ExitCode(session.WaitExit()), 0) << c.name;
+    termios now = session.ModesNow();
+    EXPECT_EQ(now.c_cc[VINTR], static_cast<cc_t>(c.interrupt)) << c.name;
+    now.c_cc[VINTR] = session.ModesBefore().c_cc[VINTR];
+    EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), now)) << c.name;
+    EXPECT_FALSE(session.OnAlternateScreen()) << c.name;
+    EXPECT_EQ(ReadFile("tipparam"), kStandardSettings) << c.name;
+  }
 }
 
 // After the terminal is handed back, what the run writes starts where the shell left the
