@@ -78,15 +78,23 @@ void RecordSignal(int signal_number) {
   }
 }
 
-void RestoreAfterCrash(int signal_number) {
-  if (g_signal_state.crash_restore_set.load()) {
+// Puts the terminal back, then hands the crash to whatever handled it before us (the
+// default action, or a sanitizer's report). A fault of the program's own is left to happen
+// again on the return, with its address, as the handler before us expects it; one that was
+// sent is sent again.
+void RestoreAfterCrash(int signal_number, siginfo_t* info, void*) {
+  if (g_signal_state.crash_restore_set.exchange(false)) {
     // Nothing to be done if these fail: the process is going down either way.
     [[maybe_unused]] ssize_t written = write(
         g_signal_state.restore_fd, g_signal_state.restore_bytes, g_signal_state.restore_length);
     tcsetattr(g_signal_state.modes_fd, TCSANOW, &g_signal_state.restore_modes);
   }
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
+  sigaction(signal_number, &g_signal_state.previous[static_cast<std::size_t>(signal_number)],
+            nullptr);
+  const bool faults_again = signal_number == SIGSEGV || signal_number == SIGBUS ||
+                            signal_number == SIGFPE || signal_number == SIGILL;
+  const bool own_fault = faults_again && info != nullptr && info->si_code > 0;
+  if (!own_fault) raise(signal_number);
 }
 
 const sigset_t& RecordedSet() {
@@ -99,13 +107,11 @@ const sigset_t& RecordedSet() {
   return set;
 }
 
-// Installs `handler` for the signal unless the caller left it ignored; keeps what was there.
-void Take(int signal_number, void (*handler)(int), int flags) {
+// Installs the handler in `action` for the signal unless the caller left it ignored; keeps
+// what was there.
+void Take(int signal_number, struct sigaction action) {
   struct sigaction& previous = g_signal_state.previous[static_cast<std::size_t>(signal_number)];
-  struct sigaction action = {};
-  action.sa_handler = handler;
   action.sa_mask = RecordedSet();
-  action.sa_flags = flags;
   // One call sets ours and tells what was there; an ignored one is put back as it was.
   if (sigaction(signal_number, &action, &previous) != 0) return;
   g_signal_state.replaced[static_cast<std::size_t>(signal_number)] = true;
@@ -127,8 +133,13 @@ void InstallHandlers() {
   const sigset_t& recorded = RecordedSet();
   sigprocmask(SIG_BLOCK, &recorded, &g_signal_state.previous_mask);
   // No SA_RESTART: a wait returns, and the loop acts.
-  ForEachRecorded([](int s) { Take(s, RecordSignal, 0); });
-  for (const int s : kCrashSignals) Take(s, RestoreAfterCrash, static_cast<int>(SA_RESETHAND));
+  struct sigaction record = {};
+  record.sa_handler = RecordSignal;
+  ForEachRecorded([&](int s) { Take(s, record); });
+  struct sigaction crash = {};
+  crash.sa_sigaction = RestoreAfterCrash;
+  crash.sa_flags = SA_SIGINFO | SA_RESETHAND;
+  for (const int s : kCrashSignals) Take(s, crash);
 }
 
 void RemoveHandlers() {

@@ -52,8 +52,6 @@ TEST(TerminalWaysOut, EveryWayOutHandsTheTerminalBack) {
       {"Ctrl-C", [](VtermSession& s) { s.Send("\x03"); }, true, 255, kStandardSettings},
       {"SIGTERM", [](VtermSession& s) { s.Signal(SIGTERM); }, false, SIGTERM, kStandardSettings},
       {"SIGHUP", [](VtermSession& s) { s.Signal(SIGHUP); }, false, SIGHUP, kStandardSettings},
-      {"SIGSEGV from outside", [](VtermSession& s) { s.Signal(SIGSEGV); }, false, SIGSEGV,
-       kStandardSettings},
       {"SIGQUIT from outside", [](VtermSession& s) { s.Signal(SIGQUIT); }, false, SIGQUIT,
        kStandardSettings},
   };
@@ -86,6 +84,32 @@ TEST(TerminalWaysOut, EveryWayOutHandsTheTerminalBack) {
     EXPECT_EQ(session.TextAt(1, 1, 12), "shell line 1") << way.name;
     EXPECT_EQ(ReadFile("tipparam"), way.settings) << way.name;
   }
+}
+
+// A crash puts the terminal back, then goes on as it would have without the viewer: to the
+// default action, or where a sanitizer watches, to its report.
+TEST(TerminalWaysOut, ACrashHandsTheTerminalBackThenToTheHandlerBefore) {
+  LibraryDir dir;
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  session.Signal(SIGSEGV);
+  const int status = session.WaitExit();
+  ASSERT_NE(status, -1) << "still running";
+#ifdef TIPVIEW_SANITIZED
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << status;
+  // On the user's screen, after the hand-back.
+  EXPECT_NE(session.ScreenText().find("AddressSanitizer: SEGV"), std::string::npos)
+      << "the sanitizer's report was lost:\n"
+      << session.ScreenText();
+#else
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+  EXPECT_EQ(session.TextAt(1, 1, 12), "shell line 1");
+#endif
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_TRUE(session.PenIsDefault()) << "colours left set";
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
 }
 
 // A signal during the frame's growth ends the run there: the pause it interrupts is not
