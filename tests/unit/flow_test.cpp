@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -163,6 +164,31 @@ TEST(Flow, RandomModeDrawsEveryPageAndLeavesTheSettingsAsTheyWere) {
   for (const TextScreen& page : PagesShown(terminal)) banners.insert(Banner(page));
   EXPECT_GT(banners.size(), 3u);
   EXPECT_EQ(ReadFile("tipparam"), settings);
+}
+
+// The random draw starts from the time of day, read only where the draw is random: the seed's
+// low word is the hour and minute.
+TEST(Flow, OnlyRandomModeSeedsTheDrawFromTheTimeOfDay) {
+  TempDir dir;
+  WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  auto hour_and_minute = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<std::uint32_t>(local.tm_hour * 256 + local.tm_min);
+  };
+  const char* random[] = {"r"};
+  RunState random_run;
+  const std::uint32_t before = hour_and_minute();
+  LoadRunSettings(random_run, random);
+  const std::uint32_t after = hour_and_minute();
+  const std::uint32_t low_word = random_run.library.RandomSeed & 0xFFFF;
+  EXPECT_TRUE(low_word == before || low_word == after) << random_run.library.RandomSeed;
+  const char* sequential[] = {"-s"};
+  RunState sequential_run;
+  sequential_run.library.RandomSeed = 12345;
+  LoadRunSettings(sequential_run, sequential);
+  EXPECT_EQ(sequential_run.library.RandomSeed, 12345u) << "the clock was read for nothing";
 }
 
 // The stop a run ends in: its number and location, or nothing.
