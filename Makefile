@@ -18,7 +18,7 @@ BENCH_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libbenchmark-dev whiptail
 FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-dev
 CLANG_PACKAGES := $(TEST_PACKAGES) clang clang-tidy
 
-.PHONY: all run test test-clang lint bench fuzz install uninstall package clean \
+.PHONY: all run test test-clang lint bench fuzz install uninstall package clean deps \
 	build-deps test-deps bench-deps fuzz-deps clang-deps
 
 # Runs a command quietly: one line saying what, and the whole log only if it fails.
@@ -30,9 +30,11 @@ define step
 	  echo "failed: $(1) $(2) (log: $(BUILD)/logs/$(2).log)"; exit 1; }
 endef
 
-# Installs missing Debian packages when run as root; otherwise says the one command to run.
+# On Debian, installs missing packages when run as root; otherwise says the one command to
+# run. Elsewhere (no dpkg-query) it checks nothing: CMake names what it cannot find.
 define require_packages
-	@missing=""; for p in $(1); do \
+	@command -v dpkg-query > /dev/null 2>&1 || exit 0; \
+	missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -51,6 +53,10 @@ all: build-deps
 	$(call step,configure,product,cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=OFF)
 	$(call step,build,product,cmake --build $(BUILD) -j$(JOBS))
 	@echo "  built     $(BUILD)/bin/tipview $(BUILD)/bin/tiplib"
+
+# Every Debian package any target here needs, installed at once (as root).
+deps:
+	$(call require_packages,$(sort $(TEST_PACKAGES) $(BENCH_PACKAGES) $(FUZZ_PACKAGES) $(CLANG_PACKAGES)))
 
 build-deps:
 	$(call require_packages,$(BUILD_PACKAGES))
@@ -126,23 +132,29 @@ fuzz: fuzz-deps
 
 # Stripped binaries. What install put in place, files and the directories it made, is kept
 # beside the sample in share/tipview, so that uninstall works from a fresh clone or after
-# `make clean` too, and leaves the prefix as it was.
+# `make clean` too, and leaves the prefix as it was, however many installs came before. The
+# directories come from CMake's own manifest (paths without DESTDIR) of an install into a
+# scratch stage first.
 INSTALL_ROOT = $(DESTDIR)$(PREFIX)
 INSTALL_RECORD = $(INSTALL_ROOT)/share/tipview/installed
-INSTALL_DIRS = bin share share/man share/man/man1 share/tipview share/doc share/doc/tipview \
-	share/bash-completion share/bash-completion/completions
+STAGE = $(abspath $(BUILD))/stage
 install: all
 	@top="$(INSTALL_ROOT)"; while [ ! -e "$$top" ]; do top=$$(dirname "$$top"); done; \
 	if [ ! -w "$$top" ]; then \
 	  echo "cannot write to $(INSTALL_ROOT): run 'sudo make install', or 'make install PREFIX=~/.local'"; \
 	  exit 1; fi
-	@mkdir -p $(BUILD)/logs; made=""; \
-	for d in $(INSTALL_ROOT) $(addprefix $(INSTALL_ROOT)/,$(INSTALL_DIRS)); do \
-	  [ -d "$$d" ] || made="$$made $$d"; done; \
-	echo "$$made" | tr ' ' '\n' | sed '/^$$/d' > $(BUILD)/made_dirs.txt
+	@rm -rf $(STAGE)
+	$(call step,stage,install-stage,DESTDIR="$(STAGE)" cmake --install $(BUILD) --prefix $(PREFIX))
+	@awk '{ print }' $(BUILD)/install_manifest.txt | while read -r file; do \
+	  dir=$$(dirname "$$file"); \
+	  while [ "$${dir#/}" != "$$dir" ] && [ ! -d "$(DESTDIR)$$dir" ]; do \
+	    echo "$$dir"; dir=$$(dirname "$$dir"); done; \
+	done | sort -u > $(BUILD)/made_dirs.txt; rm -rf $(STAGE)
 	$(call step,install,install,DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip)
-	@{ sed 's/^/file /' $(BUILD)/install_manifest.txt; echo; \
-	   sed "s|^$(DESTDIR)||; s/^/dir /" $(BUILD)/made_dirs.txt; } | sed '/^$$/d' > $(INSTALL_RECORD)
+	@{ if [ -f $(INSTALL_RECORD) ]; then cat $(INSTALL_RECORD); fi; \
+	   awk '{ print "file " $$0 }' $(BUILD)/install_manifest.txt; \
+	   sed 's/^/dir /' $(BUILD)/made_dirs.txt; } | sort -u > $(BUILD)/installed.txt; \
+	mv $(BUILD)/installed.txt $(INSTALL_RECORD)
 	@echo "  installed $$(grep -c '' $(BUILD)/install_manifest.txt) files under $(INSTALL_ROOT)"
 
 uninstall:

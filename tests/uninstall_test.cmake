@@ -1,4 +1,4 @@
-# make install, then make clean, then make uninstall, into a staging directory that already
+# make install twice, then make clean, then make uninstall, into a staging directory that already
 # holds a file of someone else's: the prefix is left exactly as it was.
 set(stage "${WORK_DIR}/uninstall-stage")
 set(build "${WORK_DIR}/uninstall-build")
@@ -6,7 +6,7 @@ file(REMOVE_RECURSE "${stage}" "${build}")
 file(MAKE_DIRECTORY "${stage}/opt/tv/share/man/man1")
 file(WRITE "${stage}/opt/tv/share/man/man1/other.1" "someone else's\n")
 file(GLOB_RECURSE before LIST_DIRECTORIES true RELATIVE "${stage}" "${stage}/*")
-foreach(step install clean uninstall)
+foreach(step install install clean uninstall)
   execute_process(
     COMMAND make -C ${SOURCE_DIR} ${step} BUILD=${build} DESTDIR=${stage} PREFIX=/opt/tv
     RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
