@@ -165,13 +165,24 @@ TEST(PcKeys, EachKeyGivesThePcsScanCode) {
     int number, modifier, code;
   };
   const Sequence sequences[] = {
-      {'~', 24, 1, 134}, {'~', 24, 2, 136},
-      {'~', 24, 5, 138}, {'~', 24, 3, 140},
-      {'~', 23, 1, 133}, {'~', 15, 1, 63},
-      {'~', 5, 5, 132},  {'~', 6, 3, 161},
-      {'A', 1, 3, 152},  {'B', 1, 5, 145},
-      {'C', 1, 2, 77},   {'P', 1, 2, 84},
-      {'S', 1, 3, 107},  {'~', 30, 1, kUnknownKeyScanCode},
+      {'~', 24, 1, 134},
+      {'~', 24, 2, 136},
+      {'~', 24, 5, 138},
+      {'~', 24, 3, 140},
+      {'~', 23, 1, 133},
+      {'~', 15, 1, 63},
+      {'~', 5, 5, 132},
+      {'~', 6, 3, 161},
+      {'A', 1, 3, 152},
+      {'B', 1, 5, 145},
+      {'C', 1, 2, 77},
+      {'P', 1, 2, 84},
+      {'S', 1, 3, 107},
+      {'~', 30, 1, kUnknownKeyScanCode},
+      // Several held at once: Alt over Ctrl over Shift, as the PC's BIOS reads them.
+      {'A', 1, 7, 152},
+      {'~', 24, 6, 138},
+      {'~', 24, 4, 140},
   };
   for (const Sequence& s : sequences)
     EXPECT_EQ(SequenceScanCode(s.final_byte, s.number, s.modifier), s.code)
