@@ -21,9 +21,6 @@ namespace {
 // Location codes of the tests in loading (0x0022) and saving (0x0023).
 constexpr std::uint32_t kAtOpen = location::kSettingsOpen;
 constexpr std::uint32_t kAtIndexLine = location::kSettingsIndexLine;
-constexpr std::uint32_t kAtTextColour = location::kSettingsTextColour;
-constexpr std::uint32_t kAtHighColour = location::kSettingsHighColour;
-constexpr std::uint32_t kAtBackColour = location::kSettingsBackColour;
 constexpr std::uint32_t kAtClose = location::kSettingsClose;
 constexpr std::uint32_t kAtLoadLock = location::kSettingsLoadLock;
 constexpr std::uint32_t kAtCheck = location::kSaveCheck;
@@ -101,8 +98,25 @@ std::int32_t TextToInteger(std::string_view IndexText) {
 }
 
 // Reads the colour of line `line` (2 to 4, as written when no line is blank).
-std::int16_t ReadColour(ByteReader& reader, std::uint32_t location, int line, const char* meaning,
-                        const std::string& where) {
+// A colour line and the codes of its three tests: a number, a read, the 64 KiB limit.
+struct ColourLine {
+  int line;
+  const char* meaning;
+  std::uint32_t not_a_number, read, cut;
+};
+constexpr ColourLine kTextColourLine{2, "the text colour", location::kSettingsTextColour,
+                                     location::kSettingsTextColourRead,
+                                     location::kSettingsTextColourCut};
+constexpr ColourLine kHighColourLine{3, "the highlight colour", location::kSettingsHighColour,
+                                     location::kSettingsHighColourRead,
+                                     location::kSettingsHighColourCut};
+constexpr ColourLine kBackColourLine{4, "the background", location::kSettingsBackColour,
+                                     location::kSettingsBackColourRead,
+                                     location::kSettingsBackColourCut};
+
+std::int16_t ReadColour(ByteReader& reader, const ColourLine& colour, const std::string& where) {
+  const int line = colour.line;
+  const char* meaning = colour.meaning;
   bool malformed = false;
   std::string text;
   const std::int32_t value = ReadInteger(reader, malformed, text);
@@ -110,13 +124,13 @@ std::int16_t ReadColour(ByteReader& reader, std::uint32_t location, int line, co
   // that ends exactly at the limit, the byte after it a blank or a line end, is whole.
   const bool at_limit = reader.Peek() == ByteReader::kEnd && reader.Cut();
   if (at_limit && (text.empty() || !IsSeparator(reader.ByteAfterLimit())))
-    StopWithError(error_number::kBadNumber, location,
+    StopWithError(error_number::kBadNumber, colour.cut,
                   where + " is longer than 64 KiB before line " + std::to_string(line) + " (" +
                       meaning + ") ends, and is read no further; remove what comes before it");
   SkipToNextLine(reader);
-  CheckRead(reader, location, where);
+  CheckRead(reader, colour.read, where);
   if (malformed)
-    StopWithError(error_number::kBadNumber, location,
+    StopWithError(error_number::kBadNumber, colour.not_a_number,
                   where + ": line " + std::to_string(line) + " (" + meaning +
                       ") is not a number: '" + text +
                       "'; a colour is a number from 0 to 15, as 'tiplib init' writes");
@@ -202,9 +216,9 @@ Settings ReadSettings(ByteReader& reader, const std::string& where, LineFeedEnds
   SkipToNextLine(reader);
   CheckRead(reader, kAtIndexLine, where);
   Settings settings;
-  settings.colours.TextColour = ReadColour(reader, kAtTextColour, 2, "the text colour", where);
-  settings.colours.HighColour = ReadColour(reader, kAtHighColour, 3, "the highlight colour", where);
-  settings.colours.BackColour = ReadColour(reader, kAtBackColour, 4, "the background", where);
+  settings.colours.TextColour = ReadColour(reader, kTextColourLine, where);
+  settings.colours.HighColour = ReadColour(reader, kHighColourLine, where);
+  settings.colours.BackColour = ReadColour(reader, kBackColourLine, where);
   settings.TipIndex = Low16Bits(TextToInteger(IndexText));
   return settings;
 }

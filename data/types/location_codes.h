@@ -23,6 +23,12 @@ inline constexpr std::uint32_t kSettingsHighColour = 0x00220004;
 inline constexpr std::uint32_t kSettingsBackColour = 0x00220005;
 inline constexpr std::uint32_t kSettingsClose = 0x00220006;
 inline constexpr std::uint32_t kSettingsLoadLock = 0x00220007;
+inline constexpr std::uint32_t kSettingsTextColourRead = 0x00220008;
+inline constexpr std::uint32_t kSettingsHighColourRead = 0x00220009;
+inline constexpr std::uint32_t kSettingsBackColourRead = 0x0022000A;
+inline constexpr std::uint32_t kSettingsTextColourCut = 0x0022000B;
+inline constexpr std::uint32_t kSettingsHighColourCut = 0x0022000C;
+inline constexpr std::uint32_t kSettingsBackColourCut = 0x0022000D;
 inline constexpr std::uint32_t kSaveCheck = 0x00230001;
 inline constexpr std::uint32_t kSaveCreate = 0x00230002;
 inline constexpr std::uint32_t kSaveWrite = 0x00230003;
@@ -51,11 +57,17 @@ inline constexpr LocationSite kLocationSites[] = {
     {location::kLibraryClose, "the tip library: close"},
     {location::kSettingsOpen, "loading the settings: open"},
     {location::kSettingsIndexLine, "loading the settings: line 1"},
-    {location::kSettingsTextColour, "loading the settings: the text colour"},
-    {location::kSettingsHighColour, "loading the settings: the highlight colour"},
-    {location::kSettingsBackColour, "loading the settings: the background colour"},
+    {location::kSettingsTextColour, "loading the settings: the text colour is no number"},
+    {location::kSettingsHighColour, "loading the settings: the highlight colour is no number"},
+    {location::kSettingsBackColour, "loading the settings: the background colour is no number"},
     {location::kSettingsClose, "loading the settings: close"},
     {location::kSettingsLoadLock, "loading the settings: locked by another program"},
+    {location::kSettingsTextColourRead, "loading the settings: read, the text colour"},
+    {location::kSettingsHighColourRead, "loading the settings: read, the highlight colour"},
+    {location::kSettingsBackColourRead, "loading the settings: read, the background colour"},
+    {location::kSettingsTextColourCut, "loading the settings: 64 KiB before the text colour"},
+    {location::kSettingsHighColourCut, "loading the settings: 64 KiB before the highlight colour"},
+    {location::kSettingsBackColourCut, "loading the settings: 64 KiB before the background colour"},
     {location::kSaveCheck, "saving the settings: the read-only check"},
     {location::kSaveCreate, "saving the settings: the temporary file"},
     {location::kSaveWrite, "saving the settings: write"},

@@ -457,20 +457,31 @@ TEST(SettingsFile, OnlyTheFirst64KiBAreRead) {
     const char* name;
     std::string text;
     int stops_with;
+    std::uint32_t location;  // the line the limit cut, by its own code
   };
   const Case cases[] = {
       {"an endless first line", "0\n15\n14\n1\n" + std::string(70000, '\0') + "\r\n5\r\n6\r\n7\r\n",
-       106},
+       106, 0x0022000B},
       {"40,000 blank lines before the colours",
-       "3\r\n" + std::string(80000, '\n') + "15\r\n14\r\n1\r\n", 106},
-      {"the fourth number just inside", "3\r\n" + std::string(65000, '\n') + "15 14 1\r\n", 0},
-      {"anything after the fourth line", "3\r\n15\r\n14\r\n1\r\n" + std::string(70000, 'x'), 0},
+       "3\r\n" + std::string(80000, '\n') + "15\r\n14\r\n1\r\n", 106, 0x0022000B},
+      {"blank lines before the highlight", "3\r\n15\r\n" + std::string(70000, ' ') + "14\r\n1\r\n",
+       106, 0x0022000C},
+      {"blank lines before the background", "3\r\n15\r\n14\r\n" + std::string(70000, '\n') + "1",
+       106, 0x0022000D},
+      {"the fourth number just inside", "3\r\n" + std::string(65000, '\n') + "15 14 1\r\n", 0, 0},
+      {"anything after the fourth line", "3\r\n15\r\n14\r\n1\r\n" + std::string(70000, 'x'), 0, 0},
   };
   for (const Case& c : cases) {
     TempDir dir;
     WriteFile("tipparam", c.text);
     std::string found;
-    EXPECT_EQ(StopNumber([&] { LoadSettings("", found); }), c.stops_with) << c.name;
+    try {
+      LoadSettings("", found);
+      EXPECT_EQ(c.stops_with, 0) << c.name << ": no stop";
+    } catch (const RunStopped& stop) {
+      EXPECT_EQ(stop.number, c.stops_with) << c.name;
+      EXPECT_EQ(stop.location, c.location) << c.name;
+    }
   }
   TempDir dir;
   WriteFile("tipparam", "3\r\n15\r\n14\r\n1\r\n" + std::string(70000, 'x'));
