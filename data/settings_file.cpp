@@ -92,9 +92,9 @@ std::int32_t ReadInteger(ByteReader& reader, bool& malformed, std::string& text)
 }
 
 // Line 1's number: leading blanks passed over, anything else around the number makes it 0.
-std::int32_t TextToInteger(std::string_view IndexText) {
-  while (!IndexText.empty() && IndexText.front() == ' ') IndexText.remove_prefix(1);
-  return ParseNumber(IndexText).value_or(0);
+std::int32_t TextToInteger(std::string_view index_text) {
+  while (!index_text.empty() && index_text.front() == ' ') index_text.remove_prefix(1);
+  return ParseNumber(index_text).value_or(0);
 }
 
 // Reads the colour of line `line` (2 to 4, as written when no line is blank).
@@ -199,27 +199,27 @@ std::string FailureInWords(const WriteFailure& failure) {
 }  // namespace
 
 Settings ReadSettings(ByteReader& reader, const std::string& where, LineFeedEnds* line_feeds) {
-  ShortString<255> IndexText;
+  ShortString<255> index_text;
   for (int byte = reader.Peek(); byte != ByteReader::kEnd && byte != kCarriageReturn;
        byte = reader.Peek()) {
-    if (IndexText.size() == IndexText.kCapacity) break;
+    if (index_text.size() == index_text.kCapacity) break;
     const char ch = static_cast<char>(byte);
-    IndexText.Append(std::string_view(&ch, 1));
+    index_text.Append(std::string_view(&ch, 1));
     reader.Advance();
   }
   if (line_feeds) {
     line_feeds->found =
-        reader.Peek() != kCarriageReturn && IndexText.View().find('\n') != std::string_view::npos;
+        reader.Peek() != kCarriageReturn && index_text.View().find('\n') != std::string_view::npos;
     line_feeds->written =
-        line_feeds->found ? SettingsOfLines(IndexText.View()) : std::optional<Settings>();
+        line_feeds->found ? SettingsOfLines(index_text.View()) : std::optional<Settings>();
   }
   SkipToNextLine(reader);
   CheckRead(reader, kAtIndexLine, where);
   Settings settings;
-  settings.colours.TextColour = ReadColour(reader, kTextColourLine, where);
-  settings.colours.HighColour = ReadColour(reader, kHighColourLine, where);
-  settings.colours.BackColour = ReadColour(reader, kBackColourLine, where);
-  settings.TipIndex = Low16Bits(TextToInteger(IndexText));
+  settings.colours.text_colour = ReadColour(reader, kTextColourLine, where);
+  settings.colours.high_colour = ReadColour(reader, kHighColourLine, where);
+  settings.colours.back_colour = ReadColour(reader, kBackColourLine, where);
+  settings.tip_index = Low16Bits(TextToInteger(index_text));
   return settings;
 }
 
@@ -249,8 +249,8 @@ Settings LoadSettings(const std::string& directory, std::string& found, const Lo
 
 std::string SettingsText(const Settings& settings) {
   std::string text;
-  for (const int value : {int{settings.TipIndex}, int{settings.colours.TextColour},
-                          int{settings.colours.HighColour}, int{settings.colours.BackColour}}) {
+  for (const int value : {int{settings.tip_index}, int{settings.colours.text_colour},
+                          int{settings.colours.high_colour}, int{settings.colours.back_colour}}) {
     text += std::to_string(value);
     text += "\r\n";
   }

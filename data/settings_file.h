@@ -13,7 +13,7 @@ namespace tipview {
 
 // What the settings file carries across runs.
 struct Settings {
-  std::int16_t TipIndex = 0;  // zero-based number of the next tip
+  std::int16_t tip_index = 0;  // zero-based number of the next tip
   ColourSet colours;
   bool operator==(const Settings&) const = default;
 };

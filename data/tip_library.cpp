@@ -25,40 +25,40 @@ constexpr std::uint32_t kAtClose = location::kLibraryClose;
 
 // The library as a person finds it: "tips.ran in /home/user".
 std::string Where(const TipLibraryState& library) {
-  return std::string(library.TipFileName.View()) + " in " + DisplayDirectory(library.directory);
+  return std::string(library.tip_file_name.View()) + " in " + DisplayDirectory(library.directory);
 }
 
 // The stop for a record that is not there whole.
-[[noreturn]] void NoWholeRecord(const TipLibraryState& library, std::int16_t TipIndex,
-                                std::int32_t TipCount, std::uint32_t location) {
+[[noreturn]] void NoWholeRecord(const TipLibraryState& library, std::int16_t tip_index,
+                                std::int32_t tip_count, std::uint32_t location) {
   std::string explanation = Where(library) + " has no whole tip record at " +
-                            std::to_string(TipIndex) + " (it holds " + std::to_string(TipCount) +
+                            std::to_string(tip_index) + " (it holds " + std::to_string(tip_count) +
                             ")";
-  if (TipCount == 0)
+  if (tip_count == 0)
     explanation += ": it is empty or shorter than one record; make it with 'tiplib build'";
-  else if (TipIndex < 0 && TipCount > static_cast<std::int32_t>(kMostTips))
+  else if (tip_index < 0 && tip_count > static_cast<std::int32_t>(kMostTips))
     explanation += ": the viewer numbers tips only up to 32767 (see 'tiplib check')";
-  else if (TipIndex < 0)
+  else if (tip_index < 0)
     explanation += ": tipparam's first line names a tip before the first; set it to 0";
   StopWithError(error_number::kShortRecord, location, explanation);
 }
 
-// Reads record TipIndex into the buffer and the tip lines, then advances TipIndex.
-void ReadTip(int fd, TipLibraryState& library, std::int32_t TipCount, std::int16_t& TipIndex,
+// Reads record tip_index into the buffer and the tip lines, then advances tip_index.
+void ReadTip(int fd, TipLibraryState& library, std::int32_t tip_count, std::int16_t& tip_index,
              TipLines& tip_lines) {
-  const std::int32_t position = static_cast<std::int32_t>(TipIndex) * 648;
-  if (position < 0) NoWholeRecord(library, TipIndex, TipCount, kAtPosition);
+  const std::int32_t position = static_cast<std::int32_t>(tip_index) * 648;
+  if (position < 0) NoWholeRecord(library, tip_index, tip_count, kAtPosition);
   const ssize_t got =
-      ReadAll(fd, library.RecordBuffer.data(), kTipRecordBytes, static_cast<off_t>(position));
+      ReadAll(fd, library.record_buffer.data(), kTipRecordBytes, static_cast<off_t>(position));
   if (got < 0) {
     const int error = errno;
     StopWithError(ErrorNumberFor(error), kAtRead,
                   "cannot read " + Where(library) + ": " + SystemErrorInWords(error));
   }
   if (static_cast<std::size_t>(got) < kTipRecordBytes)
-    NoWholeRecord(library, TipIndex, TipCount, kAtShortRead);
-  DecodeTipRecord(library.RecordBuffer, tip_lines);
-  TipIndex = static_cast<std::int16_t>(static_cast<std::uint16_t>(TipIndex) + 1u);
+    NoWholeRecord(library, tip_index, tip_count, kAtShortRead);
+  DecodeTipRecord(library.record_buffer, tip_lines);
+  tip_index = static_cast<std::int16_t>(static_cast<std::uint16_t>(tip_index) + 1u);
 }
 
 }  // namespace
@@ -68,13 +68,13 @@ std::int32_t TipCountForLength(std::int64_t file_length) {
   return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
 }
 
-void ChooseTip(std::int32_t TipCount, bool RandomMode, std::uint32_t& RandomSeed,
-               std::int16_t& TipIndex) {
-  if (RandomMode) {
-    const auto bound = static_cast<std::uint16_t>(TipCount & 0xFFFF);
-    TipIndex = static_cast<std::int16_t>(RandomBelow(RandomSeed, bound));
+void ChooseTip(std::int32_t tip_count, bool random_mode, std::uint32_t& random_seed,
+               std::int16_t& tip_index) {
+  if (random_mode) {
+    const auto bound = static_cast<std::uint16_t>(tip_count & 0xFFFF);
+    tip_index = static_cast<std::int16_t>(RandomBelow(random_seed, bound));
   }
-  if (static_cast<std::int32_t>(TipIndex) >= TipCount) TipIndex = 0;
+  if (static_cast<std::int32_t>(tip_index) >= tip_count) tip_index = 0;
 }
 
 void DecodeTipRecord(std::span<const std::uint8_t, kTipRecordBytes> record, TipLines& tip_lines) {
@@ -85,14 +85,14 @@ void DecodeTipRecord(std::span<const std::uint8_t, kTipRecordBytes> record, TipL
   }
 }
 
-void FetchTip(TipLibraryState& library, bool RandomMode, std::int16_t& TipIndex,
+void FetchTip(TipLibraryState& library, bool random_mode, std::int16_t& tip_index,
               TipLines& tip_lines) {
   DataFile file;
   int errno_value = 0;
-  if (const int error = DataFile::Open(library.directory, library.TipFileName,
+  if (const int error = DataFile::Open(library.directory, library.tip_file_name,
                                        DataFile::Access::kReadWrite, file, nullptr, &errno_value))
     StopWithError(error, kAtOpen,
-                  OpenFailure(error, errno_value, library.TipFileName, library.directory,
+                  OpenFailure(error, errno_value, library.tip_file_name, library.directory,
                               "make one with 'tiplib build', or run 'tiplib "
                               "init' there for the sample library"));
   struct stat info;
@@ -102,9 +102,9 @@ void FetchTip(TipLibraryState& library, bool RandomMode, std::int16_t& TipIndex,
         ErrorNumberFor(error), kAtLength,
         "cannot learn the length of " + Where(library) + ": " + SystemErrorInWords(error));
   }
-  const std::int32_t TipCount = TipCountForLength(info.st_size);
-  ChooseTip(TipCount, RandomMode, library.RandomSeed, TipIndex);
-  ReadTip(file.fd(), library, TipCount, TipIndex, tip_lines);
+  const std::int32_t tip_count = TipCountForLength(info.st_size);
+  ChooseTip(tip_count, random_mode, library.random_seed, tip_index);
+  ReadTip(file.fd(), library, tip_count, tip_index, tip_lines);
   if (const int error = file.Close())
     StopWithError(ErrorNumberFor(error), kAtClose,
                   "cannot close " + Where(library) + ": " + SystemErrorInWords(error));

@@ -13,10 +13,10 @@ namespace tipview {
 
 // What the tip fetch keeps across pages.
 struct TipLibraryState {
-  ShortString<20> TipFileName;
+  ShortString<20> tip_file_name;
   std::string directory;  // where the library is looked up; the current one when empty
-  std::uint32_t RandomSeed = 0;
-  std::array<std::uint8_t, kTipRecordBytes> RecordBuffer{};
+  std::uint32_t random_seed = 0;
+  std::array<std::uint8_t, kTipRecordBytes> record_buffer{};
 };
 
 // The number of whole records in a library of this many bytes.
@@ -24,15 +24,15 @@ std::int32_t TipCountForLength(std::int64_t file_length);
 
 // Chooses the record to show: a random one in random mode, and record 0 for an index that
 // is not below the count. A negative index is left as it is.
-void ChooseTip(std::int32_t TipCount, bool RandomMode, std::uint32_t& RandomSeed,
-               std::int16_t& TipIndex);
+void ChooseTip(std::int32_t tip_count, bool random_mode, std::uint32_t& random_seed,
+               std::int16_t& tip_index);
 
 // The eight lines of a stored record, each length byte capped at 80.
 void DecodeTipRecord(std::span<const std::uint8_t, kTipRecordBytes> record, TipLines& tip_lines);
 
-// Opens the library, chooses and reads the record, advances TipIndex past it and closes the
+// Opens the library, chooses and reads the record, advances tip_index past it and closes the
 // library again. Every failure stops the run with its error number.
-void FetchTip(TipLibraryState& library, bool RandomMode, std::int16_t& TipIndex,
+void FetchTip(TipLibraryState& library, bool random_mode, std::int16_t& tip_index,
               TipLines& tip_lines);
 
 }  // namespace tipview

@@ -14,17 +14,17 @@ namespace tipview {
 
 // Everything the run keeps from start-up to the end of the process.
 struct RunState {
-  bool RandomMode = false;    // set: a random tip on every page, no settings written
-  Settings settings;          // TipIndex and the ColourSet as loaded; TipIndex moves on per page
+  bool random_mode = false;   // set: a random tip on every page, no settings written
+  Settings settings;          // tip_index and the ColourSet as loaded; tip_index moves on per page
   std::string directory;      // where the data files are; the current one when empty
   std::string settings_file;  // the settings file's name as found, written back at the end
   LineFeedEnds settings_line_feeds;  // the file was written with LF line ends, and says what
-  TipLibraryState library;           // TipFileName, RandomSeed and the record buffer
+  TipLibraryState library;           // tip_file_name, random_seed and the record buffer
   TipLines tip_lines;
   PageLines page_lines;
   FrameChars frame_chars;
-  std::unique_ptr<TextScreen::Cells> ScreenSave;  // the screen as it was at start-up
-  std::uint8_t StartRow = 1;                      // the cursor's row at start-up, 1-25
+  std::unique_ptr<TextScreen::Cells> screen_save;  // the screen as it was at start-up
+  std::uint8_t start_row = 1;                      // the cursor's row at start-up, 1-25
 };
 
 }  // namespace tipview

@@ -25,10 +25,10 @@ constexpr std::uint16_t kLockPauseMs = 10;
 
 void LoadRunSettings(RunState& state, std::span<const char* const> arguments,
                      const LockPause& pause) {
-  state.RandomMode = RandomModeFor(arguments);
+  state.random_mode = RandomModeFor(arguments);
   // The clock is read, and the local time zone with it, only where a tip is drawn at random.
-  if (state.RandomMode) SeedRandom(state.library.RandomSeed);
-  state.library.TipFileName.Assign("tips.ran");
+  if (state.random_mode) SeedRandom(state.library.random_seed);
+  state.library.tip_file_name.Assign("tips.ran");
   state.directory = DataDirectory();
   state.library.directory = state.directory;
   state.settings =
@@ -36,11 +36,11 @@ void LoadRunSettings(RunState& state, std::span<const char* const> arguments,
 }
 
 void StartUp(RunState& state, Console& console, std::span<const char* const> arguments) {
-  state.StartRow = static_cast<std::uint8_t>(console.CursorRow());
-  state.ScreenSave.reset(new (std::nothrow) TextScreen::Cells);
-  if (!state.ScreenSave)
+  state.start_row = static_cast<std::uint8_t>(console.CursorRow());
+  state.screen_save.reset(new (std::nothrow) TextScreen::Cells);
+  if (!state.screen_save)
     StopWithError(error_number::kNoMemory, kAtScreenSave, "no memory for the screen's copy");
-  *state.ScreenSave = console.Screen().ScreenCells();
+  *state.screen_save = console.Screen().ScreenCells();
   // A wait for the settings' lock keeps the terminal's signals and Ctrl-C acting.
   LoadRunSettings(state, arguments, [&console] {
     console.Pause(kLockPauseMs);
@@ -50,7 +50,7 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
 }
 
 void SaveRunSettings(const RunState& state, const FileCalls& calls) {
-  if (state.RandomMode || state.settings_line_feeds.found) return;
+  if (state.random_mode || state.settings_line_feeds.found) return;
   // The save finishes or fails whole: a Ctrl-C, SIGTERM or hangup meanwhile acts once it is
   // done, or ends a wait for the lock at once, with nothing written.
   const SignalsHeld held;
@@ -63,9 +63,9 @@ void WarnOfLineFeeds(const RunState& state) {
   // What the lines say, where they say four numbers; else the settings `tiplib init` writes.
   const Settings meant = state.settings_line_feeds.written.value_or(kStandardSettings);
   const std::string mend =
-      "tiplib settings " + ShellWord(where) + " --next " + std::to_string(meant.TipIndex + 1) +
-      " --colours " + std::to_string(meant.colours.TextColour) + " " +
-      std::to_string(meant.colours.HighColour) + " " + std::to_string(meant.colours.BackColour);
+      "tiplib settings " + ShellWord(where) + " --next " + std::to_string(meant.tip_index + 1) +
+      " --colours " + std::to_string(meant.colours.text_colour) + " " +
+      std::to_string(meant.colours.high_colour) + " " + std::to_string(meant.colours.back_colour);
   std::fprintf(stderr,
                "tipview: %s ends its lines with LF alone, which reads as tip 1 and colours 0, "
                "0, 0, so nothing was saved over it; mend it with: %s\n",
@@ -73,9 +73,9 @@ void WarnOfLineFeeds(const RunState& state) {
 }
 
 void EndRun(RunState& state, Console& console, const FileCalls& calls) {
-  console.PutCells(*state.ScreenSave);
+  console.PutCells(*state.screen_save);
   console.SetWindow(1, 1, TextScreen::kColumns, TextScreen::kRows);
-  console.MoveCursor(1, state.StartRow);
+  console.MoveCursor(1, state.start_row);
   console.SetBackground(0);
   console.ClearToLineEnd();
   console.Finish();
@@ -91,13 +91,13 @@ int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const 
   std::uint8_t last_key = 0;
   // The number saved is that of the last page the user saw: a page a terminal too small
   // for it never showed does not count as read.
-  std::int16_t seen_index = state.settings.TipIndex;
+  std::int16_t seen_index = state.settings.tip_index;
   do {
     DrawPage(NextPage(state), state.settings.colours, state.frame_chars, console);
     last_key = console.GetKey();
-    if (console.FrameSeen()) seen_index = state.settings.TipIndex;
+    if (console.FrameSeen()) seen_index = state.settings.tip_index;
   } while (last_key != kEsc);
-  state.settings.TipIndex = seen_index;
+  state.settings.tip_index = seen_index;
   EndRun(state, console, calls);
   return 0;
 }

@@ -29,10 +29,10 @@ std::string_view WithoutTrailingSpaces(std::string_view text) {
 }  // namespace
 
 PageText NextPage(RunState& state) {
-  FetchTip(state.library, state.RandomMode, state.settings.TipIndex, state.tip_lines);
+  FetchTip(state.library, state.random_mode, state.settings.tip_index, state.tip_lines);
   LayoutTip(state.tip_lines, state.page_lines);
   PageText page;
-  page.banner = std::string(kBanner) + std::to_string(state.settings.TipIndex);
+  page.banner = std::string(kBanner) + std::to_string(state.settings.tip_index);
   for (std::size_t k = 0; k < kBodyLinesShown; ++k) page.body[k] = state.page_lines[k];
   page.version_line = std::string(kVersionLabel) + std::string(kVersion);
   return page;
@@ -40,24 +40,24 @@ PageText NextPage(RunState& state) {
 
 void DrawPage(const PageText& page, const ColourSet& colours, FrameChars& frame_chars,
               Console& console) {
-  console.SetBackground(Low8Bits(colours.BackColour));
-  console.SetForeground(Low8Bits(colours.TextColour));
+  console.SetBackground(Low8Bits(colours.back_colour));
+  console.SetForeground(Low8Bits(colours.text_colour));
   ExplodeFrame(console, frame_chars, kFrameLeft, kFrameTop, kFrameRight, kFrameBottom,
                kDoubleBorder);
   console.SetWindow(kTextLeft, kTextTop, kTextRight, kTextBottom);
   console.MoveCursor(1, 1);
 
-  console.SetForeground(Low8Bits(colours.HighColour));
+  console.SetForeground(Low8Bits(colours.high_colour));
   console.WriteText(page.banner);
   console.WriteLineEnd();
 
-  console.SetForeground(Low8Bits(colours.TextColour));
+  console.SetForeground(Low8Bits(colours.text_colour));
   for (const std::string_view line : page.body) {
     console.WriteText(line);
     console.WriteLineEnd();
   }
 
-  console.SetForeground(Low8Bits(colours.HighColour));
+  console.SetForeground(Low8Bits(colours.high_colour));
   console.MoveCursor(1, kVersionRow);
   console.WriteText(page.version_line);
   console.WriteLineEnd();

@@ -13,7 +13,7 @@ namespace tipview {
 // model itself is read-only to everyone else.
 class Console {
  public:
-  // ConsoleInit: the terminal starts on a blank screen with the cursor at its top-left, so
+  // The start: the terminal starts on a blank screen with the cursor at its top-left, so
   // the model starts the same way, the window the whole screen, attribute 7.
   explicit Console(Terminal& terminal) : terminal_(terminal) {}
 

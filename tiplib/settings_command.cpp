@@ -31,12 +31,12 @@ std::optional<long> Number(const std::string& text, long lowest, long highest) {
 
 // `first_line`: the file has a first line of its own, which holds the tip's index.
 void Print(const Settings& settings, TextOut& out, bool first_line = true) {
-  out << "next tip: " << settings.TipIndex + 1;
-  if (first_line) out << " (the file's first line: " << settings.TipIndex << ")";
+  out << "next tip: " << settings.tip_index + 1;
+  if (first_line) out << " (the file's first line: " << settings.tip_index << ")";
   out << "\n"
-      << "text colour: " << settings.colours.TextColour << "\n"
-      << "highlight colour: " << settings.colours.HighColour << "\n"
-      << "background: " << settings.colours.BackColour << "\n";
+      << "text colour: " << settings.colours.text_colour << "\n"
+      << "highlight colour: " << settings.colours.high_colour << "\n"
+      << "background: " << settings.colours.back_colour << "\n";
 }
 
 }  // namespace
@@ -101,12 +101,12 @@ int SettingsCommand(const CommandLine& line, TextOut& out, TextOut& err) {
         err << "; written again with CR LF\n";
       else
         err << "; mend it with: tiplib settings "
-            << SafeText(ShellWord(where.empty() ? "." : where)) << " --next " << wanted.TipIndex + 1
-            << " --colours " << wanted.colours.TextColour << " " << wanted.colours.HighColour << " "
-            << wanted.colours.BackColour << "\n";
+            << SafeText(ShellWord(where.empty() ? "." : where)) << " --next "
+            << wanted.tip_index + 1 << " --colours " << wanted.colours.text_colour << " "
+            << wanted.colours.high_colour << " " << wanted.colours.back_colour << "\n";
     }
     if (!next && !colours) return line_feeds.found ? tiplib_exit::kBadInput : tiplib_exit::kDone;
-    if (next) wanted.TipIndex = static_cast<std::int16_t>(*next - 1);
+    if (next) wanted.tip_index = static_cast<std::int16_t>(*next - 1);
     if (colours) wanted.colours = *colours;
     {
       const SignalsHeld held;  // the write finishes or fails whole

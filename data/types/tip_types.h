@@ -32,9 +32,9 @@ using PageLines = std::array<ShortString<kPageWidth>, kPageLineCount>;
 
 // The page's colours, each as read from the settings file.
 struct ColourSet {
-  std::int16_t TextColour = 0;  // frame and tip body
-  std::int16_t HighColour = 0;  // banner, version line and prompt
-  std::int16_t BackColour = 0;  // background
+  std::int16_t text_colour = 0;  // frame and tip body
+  std::int16_t high_colour = 0;  // banner, version line and prompt
+  std::int16_t back_colour = 0;  // background
   bool operator==(const ColourSet&) const = default;
 };
 

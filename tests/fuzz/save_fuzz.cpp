@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(names[i], std::ios::binary) << old_text << names[i];
   }
   tipview::Settings settings;
-  settings.TipIndex = static_cast<std::int16_t>(data[4] | data[5] << 8);
+  settings.tip_index = static_cast<std::int16_t>(data[4] | data[5] << 8);
   settings.colours = {static_cast<std::int16_t>(data[6] | data[7] << 8),
                       static_cast<std::int16_t>(data[8] | data[9] << 8),
                       static_cast<std::int16_t>(data[10] | data[11] << 8)};

@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (malformed != !settings) std::abort();
   if (settings &&
-      (settings->colours.TextColour != colours[0] || settings->colours.HighColour != colours[1] ||
-       settings->colours.BackColour != colours[2]))
+      (settings->colours.text_colour != colours[0] || settings->colours.high_colour != colours[1] ||
+       settings->colours.back_colour != colours[2]))
     std::abort();
   return 0;
 }

@@ -38,13 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
   }
   tipview::TipLibraryState state;
-  state.TipFileName.Assign("tips.ran");
-  state.RandomSeed = static_cast<std::uint32_t>(size) * 2654435761u;
+  state.tip_file_name.Assign("tips.ran");
+  state.random_seed = static_cast<std::uint32_t>(size) * 2654435761u;
   const std::int32_t count = static_cast<std::int32_t>(length / 648);
 
   // What the choice must give, worked out from the same seed.
   std::int16_t expected = index;
-  std::uint32_t seed = state.RandomSeed;
+  std::uint32_t seed = state.random_seed;
   tipview::ChooseTip(count, random_mode, seed, expected);
   if (expected >= count && count > 0) std::abort();  // the choice wraps an index past the end
 

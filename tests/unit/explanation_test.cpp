@@ -35,7 +35,7 @@ std::optional<RunStopped> StopOf(const std::function<void()>& run) {
 
 void Fetch(const std::string& directory = "") {
   TipLibraryState library;
-  library.TipFileName.Assign("tips.ran");
+  library.tip_file_name.Assign("tips.ran");
   library.directory = directory;
   std::int16_t index = 0;
   TipLines lines;
@@ -44,7 +44,7 @@ void Fetch(const std::string& directory = "") {
 
 void FetchAt(std::int16_t index) {
   TipLibraryState library;
-  library.TipFileName.Assign("tips.ran");
+  library.tip_file_name.Assign("tips.ran");
   TipLines lines;
   FetchTip(library, false, index, lines);
 }

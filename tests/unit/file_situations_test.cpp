@@ -47,7 +47,7 @@ struct Tmpfs {
 
 int Fetch(const std::string& directory) {
   TipLibraryState library;
-  library.TipFileName.Assign("tips.ran");
+  library.tip_file_name.Assign("tips.ran");
   library.directory = directory;
   std::int16_t index = 0;
   TipLines lines;
@@ -85,7 +85,7 @@ TEST(FileSituations, ALinkOfAnotherUsersIsNeverFollowed) {
   ASSERT_EQ(lchown("home/tipparam", 0, 0), 0);
   EXPECT_EQ(StopNumber([&] { LoadSettings("home", found); }), 0);
   EXPECT_EQ(
-      StopNumber([&] { SaveSettings(Settings{.TipIndex = 7, .colours = {}}, "home", found); }), 0);
+      StopNumber([&] { SaveSettings(Settings{.tip_index = 7, .colours = {}}, "home", found); }), 0);
   EXPECT_EQ(ReadFile("secret"), "7\r\n0\r\n0\r\n0\r\n");
 }
 
@@ -116,9 +116,9 @@ TEST(FileSituations, ADirectoryLinkOfAnotherUsersIsNeverFollowed) {
   // Root's own link to the same directory is followed.
   ASSERT_EQ(lchown("adv/.tips", 0, 0), 0);
   EXPECT_EQ(StopNumber([&] { LoadSettings("adv/.tips", found); }), 0);
-  EXPECT_EQ(
-      StopNumber([&] { SaveSettings(Settings{.TipIndex = 7, .colours = {}}, "adv/.tips", found); }),
-      0);
+  EXPECT_EQ(StopNumber(
+                [&] { SaveSettings(Settings{.tip_index = 7, .colours = {}}, "adv/.tips", found); }),
+            0);
   EXPECT_EQ(ReadFile("victim/tipparam"), "7\r\n0\r\n0\r\n0\r\n");
 }
 
@@ -226,8 +226,8 @@ TEST(FileSituations, AReadOnlyFileSystemRefusesWriting) {
   std::string found;
   EXPECT_EQ(StopNumber([&] { LoadSettings("mnt", found); }), 0) << "reading is fine";
   EXPECT_EQ(Fetch("mnt"), 5);
-  EXPECT_EQ(StopNumber([&] { SaveSettings(Settings{.TipIndex = 9, .colours = {}}, "mnt", found); }),
-            5);
+  EXPECT_EQ(
+      StopNumber([&] { SaveSettings(Settings{.tip_index = 9, .colours = {}}, "mnt", found); }), 5);
   EXPECT_EQ(ReadFile("mnt/tipparam"), kSettings);
 }
 

@@ -88,9 +88,9 @@ TEST(Flow, ThePageStandsWhereItBelongsInTheSettingsColours) {
   EXPECT_EQ(RowText(page, 5, 11, 52), std::string(42, ' '));
   EXPECT_EQ(RowText(page, 19, 12, 31), "Kestrane version 1.4");
   EXPECT_EQ(page.CharAt(52, 4), ' ');        // the window's 41st column stays blank
-  EXPECT_EQ(page.AttributeAt(12, 3), 0x4E);  // banner: HighColour on BackColour
-  EXPECT_EQ(page.AttributeAt(12, 4), 0x4B);  // body: TextColour
-  EXPECT_EQ(page.AttributeAt(10, 2), 0x4B);  // frame: TextColour
+  EXPECT_EQ(page.AttributeAt(12, 3), 0x4E);  // banner: high_colour on back_colour
+  EXPECT_EQ(page.AttributeAt(12, 4), 0x4B);  // body: text_colour
+  EXPECT_EQ(page.AttributeAt(10, 2), 0x4B);  // frame: text_colour
   EXPECT_EQ(page.AttributeAt(12, 19), 0x4E);
   EXPECT_EQ(page.AttributeAt(12, 20), 0x4E);
   EXPECT_EQ(page.CursorScreenColumn(), 50);  // waiting in column 39 of the prompt row
@@ -145,7 +145,7 @@ TEST(Flow, EscEndsWithTheStartScreenBackAndItsStartRowCleared) {
   ASSERT_TRUE(terminal.finished);
   const TextScreen& final = terminal.final;
   for (int row = 1; row <= 25; ++row) ASSERT_EQ(RowText(final, row), std::string(80, ' '));
-  EXPECT_EQ(final.AttributeAt(1, 1), 0x0E);  // background 0, the foreground HighColour set
+  EXPECT_EQ(final.AttributeAt(1, 1), 0x0E);  // background 0, the foreground high_colour set
   EXPECT_EQ(final.AttributeAt(1, 2), 0x07);
   EXPECT_EQ(final.CursorScreenRow(), 1);
   EXPECT_EQ(final.CursorScreenColumn(), 1);
@@ -182,13 +182,13 @@ TEST(Flow, OnlyRandomModeSeedsTheDrawFromTheTimeOfDay) {
   const std::uint32_t before = hour_and_minute();
   LoadRunSettings(random_run, random);
   const std::uint32_t after = hour_and_minute();
-  const std::uint32_t low_word = random_run.library.RandomSeed & 0xFFFF;
-  EXPECT_TRUE(low_word == before || low_word == after) << random_run.library.RandomSeed;
+  const std::uint32_t low_word = random_run.library.random_seed & 0xFFFF;
+  EXPECT_TRUE(low_word == before || low_word == after) << random_run.library.random_seed;
   const char* sequential[] = {"-s"};
   RunState sequential_run;
-  sequential_run.library.RandomSeed = 12345;
+  sequential_run.library.random_seed = 12345;
   LoadRunSettings(sequential_run, sequential);
-  EXPECT_EQ(sequential_run.library.RandomSeed, 12345u) << "the clock was read for nothing";
+  EXPECT_EQ(sequential_run.library.random_seed, 12345u) << "the clock was read for nothing";
 }
 
 // The stop a run ends in: its number and location, or nothing.

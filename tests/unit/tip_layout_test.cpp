@@ -37,7 +37,7 @@ struct LayoutCase {
   std::vector<std::size_t> lengths;
 };
 
-TEST(TipLayout, TheTwelveCases) {
+TEST(TipLayout, WordsFillJustifiedLinesOfFortyAcrossTipLines) {
   const std::string s16(16, ' '), s11(11, ' '), s12(12, ' ');
   const LayoutCase cases[] = {
       {"ordinary text",

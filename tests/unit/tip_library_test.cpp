@@ -27,7 +27,7 @@ std::string Fetch(TipLibraryState& library, bool random_mode, std::int16_t& inde
 
 TipLibraryState State() {
   TipLibraryState state;
-  state.TipFileName.Assign("tips.ran");
+  state.tip_file_name.Assign("tips.ran");
   return state;
 }
 
