@@ -129,10 +129,25 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
   return 0;
 }
 
+void SleepBetweenLockTries() {
+  const auto nanoseconds = std::chrono::nanoseconds(kLockRetryPause).count();
+  const timespec moment{0, static_cast<long>(nanoseconds)};
+  nanosleep(&moment, nullptr);
+}
+
+std::string NameInDirectory(std::string_view name, const std::string& directory) {
+  return std::string(name) + " in " + DisplayDirectory(directory);
+}
+
+std::string DataDirectory() {
+  const char* directory = std::getenv("TIPVIEW_DIR");
+  return directory && *directory ? directory : "";
+}
+
 std::string OpenFailure(int error, int errno_value, std::string_view name,
                         const std::string& directory, std::string_view what_to_do) {
   const std::string where = DisplayDirectory(directory);
-  const std::string file = std::string(name) + " in " + where;
+  const std::string file = NameInDirectory(name, directory);
   // A failure of the system's that is none of those with a meaning of their own (EIO is 5,
   // as access refused is) says what the system said.
   const bool own_meaning = errno_value == 0 || errno_value == ENOENT || errno_value == ENOTDIR ||
@@ -140,8 +155,7 @@ std::string OpenFailure(int error, int errno_value, std::string_view name,
   if (!own_meaning) return "cannot open " + file + ": " + SystemErrorInWords(errno_value);
   switch (error) {
     case error_number::kFileNotFound:
-      return "no " + std::string(name) + " in " + where + ", in any letter case (" +
-             std::string(what_to_do) + ")";
+      return "no " + file + ", in any letter case (" + std::string(what_to_do) + ")";
     case error_number::kPathNotFound:
       return "no directory " + where + " (TIPVIEW_DIR names where the files are)";
     case error_number::kAccessDenied:
@@ -175,8 +189,7 @@ int LockFile(int fd, bool exclusive, const LockPause& pause, int (*try_lock)(int
     if (pause) {
       if (!pause()) return EINTR;
     } else {
-      const timespec moment{0, 10'000'000};
-      nanosleep(&moment, nullptr);
+      SleepBetweenLockTries();
     }
   }
 }

@@ -16,6 +16,11 @@ int ErrorNumberFor(int errno_value);
 std::string JoinPath(const std::string& directory, std::string_view name);
 // A directory as a person reads it: the current one by its full path.
 std::string DisplayDirectory(const std::string& directory);
+// A file as a person reads it: "tips.ran in /home/user".
+std::string NameInDirectory(std::string_view name, const std::string& directory);
+// Where the data files are: TIPVIEW_DIR when it is set and not empty, else the current
+// directory (empty).
+std::string DataDirectory();
 // The directory part of a path: "." for a plain name.
 std::string DirectoryOf(const std::string& path);
 
@@ -34,9 +39,13 @@ int ResolveLinks(const std::string& path, std::string& resolved);
 std::string OpenFailure(int error, int errno_value, std::string_view name,
                         const std::string& directory, std::string_view what_to_do);
 
-// Between two tries at a lock held by someone else: waits a moment and says whether to go
-// on waiting; false gives up (a signal asks the run to end). Empty: a plain 10 ms sleep.
+// Between two tries at a lock held by someone else: waits a moment (kLockRetryPause) and says
+// whether to go on waiting; false gives up (a signal asks the run to end). Empty: a plain
+// sleep of that moment.
 using LockPause = std::function<bool()>;
+inline constexpr std::chrono::milliseconds kLockRetryPause{10};
+// Sleeps for kLockRetryPause.
+void SleepBetweenLockTries();
 // How long a lock is waited for before the run gives up on it.
 inline constexpr std::chrono::milliseconds kLockWait{2000};
 

@@ -33,8 +33,7 @@ bool SignalsHeld::Pending() const {
 
 LockPause SignalsHeld::Pause() const {
   return [this] {
-    const timespec moment{0, 10'000'000};
-    nanosleep(&moment, nullptr);
+    SleepBetweenLockTries();
     return !Pending();
   };
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cp437.h"
 #include "file_layer.h"
 #include "location_codes.h"
 #include "number_syntax.h"
@@ -34,8 +35,6 @@ constexpr std::uint32_t kAtCutToLength = location::kSaveCutToLength;
 constexpr std::uint32_t kAtLink = location::kSaveLink;
 constexpr std::uint32_t kAtLock = location::kSaveLock;
 
-constexpr int kCarriageReturn = 13;
-constexpr int kLineFeed = 10;
 constexpr std::size_t kNumberTextLimit = 32;  // bytes of a number's text that count
 
 // The name the settings are written under when no file was found.
@@ -62,7 +61,7 @@ void SkipToNextLine(ByteReader& reader) {
 
 // The settings file as a person finds it: "tipparam in /home/user".
 std::string Where(const std::string& name, const std::string& directory) {
-  return name + " in " + DisplayDirectory(directory);
+  return NameInDirectory(name, directory);
 }
 
 void CheckRead(const ByteReader& reader, std::uint32_t location, const std::string& where) {

@@ -25,7 +25,7 @@ constexpr std::uint32_t kAtClose = location::kLibraryClose;
 
 // The library as a person finds it: "tips.ran in /home/user".
 std::string Where(const TipLibraryState& library) {
-  return std::string(library.tip_file_name.View()) + " in " + DisplayDirectory(library.directory);
+  return NameInDirectory(library.tip_file_name.View(), library.directory);
 }
 
 // The stop for a record that is not there whole.

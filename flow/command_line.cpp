@@ -24,11 +24,6 @@ std::optional<std::string> FirstArgument(std::span<const char* const> arguments)
   return tail.substr(start, end - start);
 }
 
-std::string DataDirectory() {
-  const char* directory = std::getenv("TIPVIEW_DIR");
-  return directory && *directory ? directory : "";
-}
-
 bool RandomModeFor(std::span<const char* const> arguments) {
   const std::optional<std::string> first = FirstArgument(arguments);
   if (!first) return false;

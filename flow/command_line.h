@@ -11,10 +11,6 @@ namespace tipview {
 // of bytes 0 to 32, so blanks or tabs around an argument do not matter.
 std::optional<std::string> FirstArgument(std::span<const char* const> arguments);
 
-// Where the data files are: TIPVIEW_DIR when it is set and not empty, else the current
-// directory (empty).
-std::string DataDirectory();
-
 // The mode a command line asks for: exactly "-s" or "-S" is sequential, any other first
 // argument random; no argument at all is sequential.
 bool RandomModeFor(std::span<const char* const> arguments);

@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::uint32_t kAtScreenSave = location::kScreenSave;
 constexpr std::uint8_t kEsc = 27;
-constexpr std::uint16_t kLockPauseMs = 10;
 
 }  // namespace
 
@@ -43,7 +42,7 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
   *state.screen_save = console.Screen().ScreenCells();
   // A wait for the settings' lock keeps the terminal's signals and Ctrl-C acting.
   LoadRunSettings(state, arguments, [&console] {
-    console.Pause(kLockPauseMs);
+    console.Pause(static_cast<std::uint16_t>(kLockRetryPause.count()));
     console.CheckForBreak();
     return true;
   });
@@ -69,7 +68,8 @@ void WarnOfLineFeeds(const RunState& state) {
   std::fprintf(stderr,
                "tipview: %s ends its lines with LF alone, which reads as tip 1 and colours 0, "
                "0, 0, so nothing was saved over it; mend it with: %s\n",
-               SafeText(state.settings_file + " in " + where).c_str(), SafeText(mend).c_str());
+               SafeText(NameInDirectory(state.settings_file, state.directory)).c_str(),
+               SafeText(mend).c_str());
 }
 
 void EndRun(RunState& state, Console& console, const FileCalls& calls) {

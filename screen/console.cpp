@@ -25,11 +25,6 @@ void Console::WriteText(std::string_view text) {
   AfterOutput();
 }
 
-void Console::WriteNumber(std::int32_t number) {
-  screen_.WriteNumber(number);
-  AfterOutput();
-}
-
 void Console::WriteLineEnd() {
   screen_.WriteLineEnd();
   AfterOutput();

@@ -33,7 +33,6 @@ class Console {
   void PutCells(const TextScreen::Cells& cells) { screen_.ScreenCells() = cells; }
 
   void WriteText(std::string_view text);
-  void WriteNumber(std::int32_t number);
   void WriteLineEnd();
   // Returns after about ms milliseconds. Deadlines are absolute (the previous one plus ms)
   // so a sequence of pauses does not drift by the drawing time between them.

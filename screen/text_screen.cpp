@@ -118,10 +118,6 @@ void TextScreen::WriteText(std::string_view text) {
   }
 }
 
-void TextScreen::WriteNumber(std::int32_t number) {
-  WriteText(std::to_string(number));
-}
-
 void TextScreen::WriteLineEnd() {
   cursor_column_ = 1;
   NextRow();

@@ -38,7 +38,6 @@ class TextScreen {
   void SetForeground(std::uint8_t colour);
   void SetBackground(std::uint8_t colour);
   void WriteText(std::string_view text);
-  void WriteNumber(std::int32_t number);
   void WriteLineEnd();
 
   std::uint8_t Attribute() const { return attribute_; }

@@ -30,7 +30,6 @@ void KeyDecoder::Feed(std::string_view bytes) {
   const std::size_t room = kCapacity - (held_.size() - front_);
   const std::size_t kept = bytes.size() < room ? bytes.size() : room;
   held_.append(bytes.data(), kept);
-  dropped_ += bytes.size() - kept;
 }
 
 void KeyDecoder::Clear() {

@@ -45,7 +45,6 @@ class KeyDecoder {
   void Clear();
   bool Empty() const { return front_ == held_.size(); }
   // Bytes dropped because the queue was full.
-  std::size_t Dropped() const { return dropped_; }
 
  private:
   enum class Step { kKey, kSkipped, kIncomplete };
@@ -64,7 +63,6 @@ class KeyDecoder {
   std::string held_;
   std::size_t front_ = 0;           // the first byte not yet taken
   std::size_t last_key_start_ = 0;  // where the bytes of the key taken last begin
-  std::size_t dropped_ = 0;
 };
 
 }  // namespace tipview

@@ -186,8 +186,8 @@ int CheckRecord(const std::string& path, std::size_t index, const TipRecord& rec
 }  // namespace
 
 std::string DefaultDirectory() {
-  const char* named = std::getenv("TIPVIEW_DIR");
-  return named && *named ? named : ".";
+  const std::string directory = DataDirectory();
+  return directory.empty() ? "." : directory;
 }
 
 int List(const CommandLine& line, TextOut& out, TextOut& err) {

@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 8:
-        screen.WriteNumber(
-            static_cast<std::int32_t>(next() << 24 | next() << 16 | next() << 8 | next()));
+        screen.WriteText(std::to_string(
+            static_cast<std::int32_t>(next() << 24 | next() << 16 | next() << 8 | next())));
         break;
       case 9:
         screen.WriteLineEnd();

@@ -133,11 +133,15 @@ TEST(KeyDecoder, TheStartOfALongerKeyWaitsForTheRest) {
 TEST(KeyDecoder, HoldsAtMostItsCapacityAndClears) {
   KeyDecoder decoder = Decoder();
   decoder.Feed(std::string(KeyDecoder::kCapacity + 100, 'x'));
-  EXPECT_EQ(decoder.Dropped(), 100u);
   PcKey key;
   ASSERT_EQ(decoder.Next(false, key), KeyDecoder::Status::kKey);
   decoder.Feed("yz");  // room for one more after one was taken
-  EXPECT_EQ(decoder.Dropped(), 101u);
+  std::string keys;
+  while (decoder.Next(false, key) == KeyDecoder::Status::kKey)
+    keys += static_cast<char>(key.character);
+  EXPECT_EQ(keys, std::string(KeyDecoder::kCapacity - 1, 'x') + "y")
+      << "the last 100, and z, dropped";
+  decoder.Feed("abc");
   decoder.Clear();
   EXPECT_EQ(decoder.Next(false, key), KeyDecoder::Status::kEmpty);
 }

@@ -92,16 +92,6 @@ TEST(TextScreen, ControlCharactersMoveTheCursorAndBeep) {
   EXPECT_EQ(screen.CursorRow(), 3);
 }
 
-TEST(TextScreen, NumbersAreWrittenInDecimal) {
-  TextScreen screen;
-  screen.WriteNumber(-32768);
-  screen.WriteText(" ");
-  screen.WriteNumber(0);
-  screen.WriteText(" ");
-  screen.WriteNumber(42);
-  EXPECT_EQ(RowText(screen, 1, 1, 11), "-32768 0 42");
-}
-
 TEST(TextScreen, WriteLineEndGoesToColumnOneOfTheNextRow) {
   TextScreen screen;
   screen.SetWindow(5, 5, 9, 6);
