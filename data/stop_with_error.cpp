@@ -7,12 +7,6 @@
 
 namespace tipview {
 
-RunStopped::RunStopped(int error_number, std::uint32_t location_code, std::string what_failed)
-    : std::runtime_error("run stopped"),
-      number(error_number),
-      location(location_code),
-      explanation(std::move(what_failed)) {}
-
 std::string RunStoppedMessage(const RunStopped& stop) {
   char text[64];
   std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", stop.number % 1000,

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "run_stops.h"
 
 namespace tipview {
 
@@ -17,15 +18,6 @@ constexpr int kDiskFull = 101;
 constexpr int kBadNumber = 106;
 constexpr int kNoMemory = 203;
 }  // namespace error_number
-
-// A failed operation that ends the run. Only main catches it, after handing the terminal
-// back: it prints the message and exits with the number.
-struct RunStopped : std::runtime_error {
-  RunStopped(int error_number, std::uint32_t location_code, std::string what_failed);
-  int number;               // the exit code's source; only its low 8 bits reach the shell
-  std::uint32_t location;   // names the failed test: high word the part, low word the site
-  std::string explanation;  // in plain words: what failed, where, and what to do
-};
 
 // "Runtime error NNN at XXXX:XXXX." and a carriage return and line feed.
 std::string RunStoppedMessage(const RunStopped& stop);

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "console_stops.h"
+#include "run_stops.h"
 
 namespace tipview {
 

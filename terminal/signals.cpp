@@ -107,21 +107,15 @@ const sigset_t& RecordedSet() {
   return set;
 }
 
-// Installs the handler in `action` for the signal unless the caller left it ignored; keeps
-// what was there.
+// Installs the handler in `action` for the signal, keeping what was there; one the caller
+// left ignored stays ignored, but for SIGCONT and SIGWINCH, which still matter to us.
 void Take(int signal_number, struct sigaction action) {
-  struct sigaction& previous = g_signal_state.previous[static_cast<std::size_t>(signal_number)];
+  const auto slot = static_cast<std::size_t>(signal_number);
+  struct sigaction& previous = g_signal_state.previous[slot];
   action.sa_mask = RecordedSet();
-  // One call sets ours and tells what was there; an ignored one is put back as it was.
-  if (sigaction(signal_number, &action, &previous) != 0) return;
-  g_signal_state.replaced[static_cast<std::size_t>(signal_number)] = true;
-  // An ignored SIGCONT or SIGWINCH still matters to us; the rest stay as the shell left them
-  // (nohup's SIGHUP, a background job's SIGINT).
   const bool ours = signal_number == SIGCONT || signal_number == SIGWINCH;
-  if (previous.sa_handler == SIG_IGN && !ours) {
-    sigaction(signal_number, &previous, nullptr);
-    g_signal_state.replaced[static_cast<std::size_t>(signal_number)] = false;
-  }
+  g_signal_state.replaced[slot] = ours ? sigaction(signal_number, &action, &previous) == 0
+                                       : TakeUnlessIgnored(signal_number, action, previous);
 }
 
 }  // namespace

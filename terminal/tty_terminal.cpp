@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console_stops.h"
+#include "run_stops.h"
 #include "frame_writer.h"
 #include "key_reader.h"
 #include "key_trace.h"

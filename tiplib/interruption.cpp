@@ -27,11 +27,7 @@ Interruption::Interruption() {
     action.sa_handler = Record;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a read waiting for input returns
-    replaced_[s] = sigaction(s, &action, &previous_[s]) == 0;
-    if (replaced_[s] && previous_[s].sa_handler == SIG_IGN) {
-      sigaction(s, &previous_[s], nullptr);
-      replaced_[s] = false;
-    }
+    replaced_[s] = TakeUnlessIgnored(s, action, previous_[s]);
   });
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <span>
 
-#include "console_stops.h"
+#include "run_stops.h"
 #include "plain_page.h"
 #include "run_viewer.h"
 #include "safe_text.h"

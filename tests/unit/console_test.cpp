@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "console_stops.h"
+#include "run_stops.h"
 #include "scripted_terminal.h"
 #include "test_support.h"
 

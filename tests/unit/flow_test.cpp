@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "console_stops.h"
+#include "run_stops.h"
 #include "failing_calls.h"
 #include "plain_page.h"
 #include "run_viewer.h"
