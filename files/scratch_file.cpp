@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "error_words.h"
 #include "file_layer.h"
 #include "safe_text.h"
-#include "stop_with_error.h"
 
 namespace tipview {
 

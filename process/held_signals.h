@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-#include "file_layer.h"
+#include "locks.h"
 #include "signals_blocked.h"
 
 namespace tipview {

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "error_words.h"
 #include "file_layer.h"
 #include "read_all.h"
 #include "scratch_file.h"
-#include "stop_with_error.h"
 #include "write_all.h"
 
 namespace tipview {

@@ -1,0 +1,90 @@
+#include "data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "error_words.h"
+#include "links.h"
+#include "lookup.h"
+#include "paths.h"
+
+namespace tipview {
+
+std::string OpenFailure(int error, int errno_value, std::string_view name,
+                        const std::string& directory, std::string_view what_to_do) {
+  const std::string where = DisplayDirectory(directory);
+  const std::string file = NameInDirectory(name, directory);
+  // A failure of the system's that is none of those with a meaning of their own (EIO is 5,
+  // as access refused is) says what the system said.
+  const bool own_meaning = errno_value == 0 || errno_value == ENOENT || errno_value == ENOTDIR ||
+                           ErrorNumberFor(errno_value) != errno_value;
+  if (!own_meaning) return "cannot open " + file + ": " + SystemErrorInWords(errno_value);
+  switch (error) {
+    case error_number::kFileNotFound:
+      return "no " + file + ", in any letter case (" + std::string(what_to_do) + ")";
+    case error_number::kPathNotFound:
+      return "no directory " + where + " (TIPVIEW_DIR names where the files are)";
+    case error_number::kAccessDenied:
+      return "cannot open " + file +
+             ": access refused (it is read-only, on a read-only file system, not a regular "
+             "file, or another user's symbolic link)";
+    default:
+      return "cannot open " + file + ": " +
+             (errno_value ? SystemErrorInWords(errno_value) : ErrorInWords(error));
+  }
+}
+
+DataFile::~DataFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int DataFile::Close() {
+  const int fd = std::exchange(fd_, -1);
+  if (fd >= 0 && ::close(fd) != 0) return errno;
+  return 0;
+}
+
+int DataFile::Open(const std::string& directory, std::string_view name, Access access,
+                   DataFile& file, std::string* found, int* errno_value) {
+  int ignored = 0;
+  int& system_error = errno_value ? *errno_value : ignored;
+  system_error = 0;
+  // The number of a failed call, its errno kept for the words.
+  auto failed = [&](int error) {
+    system_error = error;
+    return ErrorNumberFor(error);
+  };
+  struct stat info {};
+  if (!directory.empty()) {
+    if (stat(directory.c_str(), &info) != 0)
+      return errno == ENOENT || errno == ENOTDIR ? error_number::kPathNotFound : failed(errno);
+    if (!S_ISDIR(info.st_mode)) return error_number::kPathNotFound;
+  }
+  const std::optional<std::string> entry = FindFileName(directory, name);
+  if (!entry) return error_number::kFileNotFound;
+  if (found) *found = *entry;
+  std::string path;
+  if (const int error = ResolveLinks(JoinPath(directory, *entry), path)) return error;
+  if (stat(path.c_str(), &info) != 0) return failed(errno);
+  if (!S_ISREG(info.st_mode)) return error_number::kAccessDenied;
+  // Marked read-only is a matter of the mode bits, so that root is refused as well.
+  if (access == Access::kReadWrite && (info.st_mode & 0222) == 0)
+    return error_number::kAccessDenied;
+  // O_NONBLOCK: should the name have become a FIFO since the stat, the open still returns.
+  // O_NOFOLLOW: nor may it have become a link since the links were checked.
+  const int mode = access == Access::kReadWrite ? O_RDWR : O_RDONLY;
+  const int fd = ::open(path.c_str(), mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno == ELOOP ? error_number::kAccessDenied : failed(errno);
+  DataFile opened(fd);
+  if (fstat(fd, &info) != 0) return failed(errno);
+  if (!S_ISREG(info.st_mode)) return error_number::kAccessDenied;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file.fd_ = std::exchange(opened.fd_, -1);
+  return 0;
+}
+
+}  // namespace tipview
