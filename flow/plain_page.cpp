@@ -5,11 +5,11 @@
 #include "file_layer.h"
 #include "held_signals.h"
 #include "location_codes.h"
+#include "next_page.h"
 #include "run_state.h"
 #include "run_viewer.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
-#include "tip_page.h"
 
 namespace tipview {
 

@@ -11,7 +11,7 @@
 #include "safe_text.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
-#include "tip_page.h"
+#include "next_page.h"
 
 namespace tipview {
 

@@ -6,7 +6,7 @@
 #include "file_calls.h"
 #include "file_layer.h"
 #include "run_state.h"
-#include "terminal.h"
+#include "terminal_interface.h"
 
 namespace tipview {
 

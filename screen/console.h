@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "terminal.h"
+#include "terminal_interface.h"
 #include "text_screen.h"
 
 namespace tipview {

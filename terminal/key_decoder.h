@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal.h"
+#include "terminal_interface.h"
 
 namespace tipview {
 

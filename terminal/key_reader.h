@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "key_decoder.h"
-#include "terminal.h"
+#include "terminal_interface.h"
 
 namespace tipview {
 

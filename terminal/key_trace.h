@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal.h"
+#include "terminal_interface.h"
 
 namespace tipview {
 

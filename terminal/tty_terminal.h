@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "terminal.h"
+#include "terminal_interface.h"
 #include "text_screen.h"
 
 namespace tipview {

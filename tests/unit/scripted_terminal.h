@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal.h"
+#include "terminal_interface.h"
 #include "text_screen.h"
 
 namespace tipview::testing {

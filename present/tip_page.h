@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "console.h"
-#include "run_state.h"
+#include "explode_frame.h"
+#include "tip_types.h"
 #include "version.h"
 
 namespace tipview {
@@ -27,10 +28,6 @@ struct PageText {
   std::string version_line;
   std::string_view prompt = kPrompt;
 };
-
-// Fetches the next tip, lays it out and composes its page. The body refers to the state's
-// page lines.
-PageText NextPage(RunState& state);
 
 // Draws a page on the console in the page's colours: the frame, the banner, the body, the
 // version line and the prompt, the cursor left after the prompt.
