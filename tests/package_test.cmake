@@ -12,7 +12,7 @@ if(NOT deb)
 endif()
 execute_process(COMMAND dpkg-deb -f ${deb} Package Version Maintainer Description Depends
   OUTPUT_VARIABLE fields RESULT_VARIABLE result)
-foreach(expected "Package: tipview" "Version: 1.4" "Maintainer: tipview developers"
+foreach(expected "Package: tipview" "Version: ${VERSION}" "Maintainer: tipview developers"
                  "Description: tip of the day" "Depends: " "libc6" "libtinfo6")
   string(FIND "${fields}" "${expected}" at)
   if(at EQUAL -1)

@@ -28,7 +28,7 @@ TEST(Newcomer, HelpAndVersionPrintAndTouchNoFile) {
     std::string says;
   };
   const Case cases[] = {{{"--help"}, "usage: tipview [-s | -S | WORD]"},
-                        {{"--version"}, "tipview 1.4"}};
+                        {{"--version"}, "tipview " + std::string(kVersion)}};
   for (const Case& c : cases) {
     TempDir dir;
     WriteFile("tipparam", kStandardSettings);

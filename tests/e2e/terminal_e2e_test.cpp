@@ -444,7 +444,7 @@ TEST(TerminalKinds, WithoutCursorAddressingThePageIsPlainText) {
     VtermSession session(Viewer({"-s"}, {{"TERM", term}}));
     EXPECT_EQ(ExitCode(session.WaitExit()), 0) << term;
     EXPECT_TRUE(session.WaitForTextAnywhere("Orvandelmire Tip of the Day....#1")) << term;
-    EXPECT_TRUE(session.WaitForTextAnywhere("Kestrane version 1.4")) << term;
+    EXPECT_TRUE(session.WaitForTextAnywhere(kVersionLine)) << term;
     EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n") << term;
   }
 }
@@ -695,7 +695,7 @@ TEST(TerminalRedirection, OutputToAPipeIsThePlainPageWithNoEscapes) {
   VtermSession session(options);
   EXPECT_EQ(ExitCode(session.WaitExit()), 0);
   EXPECT_EQ(ReadFile("page.txt"),
-            "Orvandelmire Tip of the Day....#1\nCafé tip\nKestrane version 1.4\n");
+            "Orvandelmire Tip of the Day....#1\nCafé tip\n" + kVersionLine + "\n");
   EXPECT_FALSE(session.OnAlternateScreen());
 }
 
@@ -723,7 +723,7 @@ TEST(TerminalGlyphs, EveryByteOfATipShowsAsItsGlyph) {
   for (const char b : bytes) expected.insert(Cp437ToUnicode(static_cast<std::uint8_t>(b)));
   expected.erase(Cp437ToUnicode(0xFF));  // the no-break space looks like a blank
   shown.erase(Cp437ToUnicode(0xFF));
-  for (const char c : std::string("Kestrane version 1.4")) {
+  for (const char c : kVersionLine) {
     const auto found = shown.find(static_cast<char32_t>(c));
     if (c != ' ' && found != shown.end()) shown.erase(found);
   }

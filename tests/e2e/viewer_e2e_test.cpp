@@ -29,7 +29,7 @@ TEST(ViewerInATerminal, ThePageStandsInPlaceInTheSettingsColours) {
   ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
   EXPECT_TRUE(session.OnAlternateScreen());
   EXPECT_EQ(session.TextAt(12, 4, 40), "Close the lid when you are done.        ");
-  EXPECT_TRUE(session.WaitForText(19, 12, "Kestrane version 1.4"));
+  EXPECT_TRUE(session.WaitForText(19, 12, kVersionLine));
   // The frame's double border, white on blue.
   EXPECT_EQ(session.CellAt(10, 2).ch, U'╔');
   EXPECT_EQ(session.CellAt(53, 2).ch, U'╗');
@@ -128,7 +128,7 @@ TEST(ViewerInATerminal, ATipOfMoreThanSixteenLinesShowsSixteenBesideTheVersion) 
     EXPECT_EQ(session.TextAt(12, 4 + k, 40), expected[static_cast<std::size_t>(k)].View()) << k;
   // Line 16 goes on from its 21st character beside the version; line 17 is nowhere.
   EXPECT_EQ(session.TextAt(12, 19, 40),
-            "Kestrane version 1.4" + std::string(expected[15].View().substr(20)));
+            kVersionLine + std::string(expected[15].View().substr(kVersionLine.size())));
   EXPECT_EQ(session.TextAt(12, 20, 38), kPrompt);
   session.Send("\x1b");
   EXPECT_EQ(ExitCode(session.WaitExit()), 0);

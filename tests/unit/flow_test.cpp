@@ -13,9 +13,9 @@
 #include <set>
 #include <vector>
 
-#include "run_stops.h"
 #include "failing_calls.h"
 #include "plain_page.h"
+#include "run_stops.h"
 #include "run_viewer.h"
 #include "scripted_terminal.h"
 #include "stop_with_error.h"
@@ -25,6 +25,7 @@
 namespace tipview {
 namespace {
 
+using testing::kVersionLine;
 using testing::Library;
 using testing::ReadFile;
 using testing::Record;
@@ -86,7 +87,7 @@ TEST(Flow, ThePageStandsWhereItBelongsInTheSettingsColours) {
   EXPECT_EQ(RowText(page, 3, 12, 44), "Orvandelmire Tip of the Day....#1");
   EXPECT_EQ(RowText(page, 4, 12, 51), "Close the lid when you are done.        ");
   EXPECT_EQ(RowText(page, 5, 11, 52), std::string(42, ' '));
-  EXPECT_EQ(RowText(page, 19, 12, 31), "Kestrane version 1.4");
+  EXPECT_EQ(RowText(page, 19, 12, 11 + static_cast<int>(kVersionLine.size())), kVersionLine);
   EXPECT_EQ(page.CharAt(52, 4), ' ');        // the window's 41st column stays blank
   EXPECT_EQ(page.AttributeAt(12, 3), 0x4E);  // banner: high_colour on back_colour
   EXPECT_EQ(page.AttributeAt(12, 4), 0x4B);  // body: text_colour
@@ -116,7 +117,7 @@ TEST(Flow, ATipLongerThanThePageShowsSixteenLinesBesideTheVersion) {
   const TextScreen page = PagesShown(terminal).at(0);
   for (int k = 0; k < 15; ++k)
     EXPECT_EQ(RowText(page, 4 + k, 12, 51), expected[static_cast<std::size_t>(k)].View());
-  EXPECT_EQ(RowText(page, 19, 12, 31), "Kestrane version 1.4");
+  EXPECT_EQ(RowText(page, 19, 12, 11 + static_cast<int>(kVersionLine.size())), kVersionLine);
   EXPECT_EQ(RowText(page, 19, 32, 51), expected[15].View().substr(20));
 }
 
@@ -324,7 +325,7 @@ TEST(Flow, WithoutATerminalThePageIsWrittenAsPlainLinesAndTheRunMovesOn) {
   const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
   std::fclose(out);
   EXPECT_EQ(std::string(buffer, n),
-            "Orvandelmire Tip of the Day....#1\nfirst tip é\nKestrane version 1.4\n");
+            "Orvandelmire Tip of the Day....#1\nfirst tip é\n" + kVersionLine + "\n");
   EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
   // In random mode the plain page saves nothing, as any random run.
   std::FILE* random_out = std::tmpfile();

@@ -440,7 +440,7 @@ TEST(Tiplib, UsageHelpAndVersion) {
   EXPECT_EQ(Tiplib({"frobnicate"}).status, 2);
   EXPECT_EQ(Tiplib({"build"}).status, 2);
   EXPECT_EQ(Tiplib({"build", "x", "--bogus"}).status, 2);
-  EXPECT_EQ(Tiplib({"--version"}).out, "tiplib 1.4\n");
+  EXPECT_EQ(Tiplib({"--version"}).out, "tiplib " + std::string(kVersion) + "\n");
   for (const char* command : {"build", "list", "show", "check", "extract", "init"}) {
     const Output help = Tiplib({command, "--help"});
     EXPECT_EQ(help.status, 0) << command;
