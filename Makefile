@@ -114,7 +114,7 @@ bench: bench-deps
 
 # Each fuzz target runs FUZZ_SECONDS on its seed corpus and the crashes it ever found (grown in
 # a copy under the build tree); `make test` replays both.
-FUZZ_TARGETS := settings tip_fetch layout console tip_source save
+FUZZ_TARGETS := $(shell sed -n 's/^set(FUZZ_TARGETS \(.*\))$$/\1/p' tests/fuzz/targets.cmake)
 fuzz: fuzz-deps
 	$(call step,configure,fuzz,CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_FUZZ=ON -DTIPVIEW_TESTS=OFF)
 	$(call step,build,fuzz,cmake --build $(FUZZ_BUILD) -j$(JOBS))
