@@ -292,22 +292,18 @@ int Extract(const CommandLine& line, TextOut& out, TextOut& err) {
   TipRecord record;
   TipLines lines;
   std::string text;
-  bool last_empty = false;
+  TipSourceWriter writer(text);
   for (std::size_t i = 0; i < library.records() && out; ++i) {
     if (!ReadRecord(library, arguments[0], i, record, err)) return tiplib_exit::kBadInput;
     const std::size_t used = RecordLines(record, lines);
     text.clear();
-    // An empty part before the first separator or after the last is no tip, so an empty
-    // first or last tip needs a separator of its own.
-    if (i > 0 || used == 0) text += "%\n";
-    for (std::size_t k = 0; k < used; ++k) {
-      AppendCp437AsUtf8(text, lines[k].View());
-      text += '\n';
-    }
+    writer.StartTip(used);
+    for (std::size_t k = 0; k < used; ++k) writer.AddLine(lines[k].View());
     out.Write(text.data(), text.size());
-    last_empty = used == 0;
   }
-  if (last_empty) out << "%\n";
+  text.clear();
+  writer.Finish();
+  out << text;
   return tiplib_exit::kDone;
 }
 

@@ -327,16 +327,31 @@ ParseResult ParseTipSource(std::string_view text, const ParseOptions& options) {
   return result;
 }
 
-std::string FormatTipSource(const std::vector<SourceTip>& tips) {
-  std::string text;
+void TipSourceWriter::StartTip(std::size_t line_count) {
   // An empty part before the first separator or after the last is no tip, so an empty first
   // or last tip needs a separator of its own.
-  if (!tips.empty() && tips.front().empty()) text += "%\n";
-  for (std::size_t i = 0; i < tips.size(); ++i) {
-    if (i > 0) text += "%\n";
-    for (const std::string& line : tips[i]) text += Cp437ToUtf8(line) + "\n";
+  if (started_ || line_count == 0) text_ += "%\n";
+  started_ = true;
+  last_empty_ = line_count == 0;
+}
+
+void TipSourceWriter::AddLine(std::string_view cp437_line) {
+  AppendCp437AsUtf8(text_, cp437_line);
+  text_ += '\n';
+}
+
+void TipSourceWriter::Finish() {
+  if (last_empty_) text_ += "%\n";
+}
+
+std::string FormatTipSource(const std::vector<SourceTip>& tips) {
+  std::string text;
+  TipSourceWriter writer(text);
+  for (const SourceTip& tip : tips) {
+    writer.StartTip(tip.size());
+    for (const std::string& line : tip) writer.AddLine(line);
   }
-  if (!tips.empty() && tips.back().empty()) text += "%\n";
+  writer.Finish();
   return text;
 }
 

@@ -117,7 +117,25 @@ struct ParseResult {
 };
 ParseResult ParseTipSource(std::string_view text, const ParseOptions& options = {});
 
-// The source text of a list of tips: the inverse of ParseTipSource for a source in this form.
+// Writes tips as source text, one at a time, onto `text`: the inverse of ParseTipSource for
+// a source in this form. extract writes a library's tips through it.
+class TipSourceWriter {
+ public:
+  explicit TipSourceWriter(std::string& text) : text_(text) {}
+  // Starts a tip of `line_count` lines; its lines follow through AddLine.
+  void StartTip(std::size_t line_count);
+  // One line of the tip, in code page 437.
+  void AddLine(std::string_view cp437_line);
+  // After the last tip.
+  void Finish();
+
+ private:
+  std::string& text_;
+  bool started_ = false;
+  bool last_empty_ = false;
+};
+
+// The source text of a list of tips, through TipSourceWriter.
 std::string FormatTipSource(const std::vector<SourceTip>& tips);
 
 }  // namespace tipview
