@@ -132,7 +132,7 @@ void InstallHandlers() {
   ForEachRecorded([&](int s) { Take(s, record); });
   struct sigaction crash = {};
   crash.sa_sigaction = RestoreAfterCrash;
-  crash.sa_flags = SA_SIGINFO | SA_RESETHAND;
+  crash.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND);
   for (const int s : kCrashSignals) Take(s, crash);
 }
 

@@ -237,6 +237,161 @@ std::optional<std::string_view> NearestForm(char32_t code_point) {
   return found->second;
 }
 
+namespace {
+
+// The word being written onto a line: where it starts in the output and in the source, and
+// how long it is so far; one longer than the page's 25 characters is kept for its warning.
+struct WordInHand {
+  std::size_t start = 0;   // in the line's bytes
+  std::size_t column = 0;  // of the source, from 1
+  std::size_t length = 0;
+
+  // Before `byte` goes onto the line for the source character at `at_column`.
+  void Before(char byte, std::size_t at_column, Cp437Line& line) {
+    if (byte == ' ') {
+      End(line);
+    } else if (length++ == 0) {
+      start = line.bytes.size();
+      column = at_column;
+    }
+  }
+  void End(Cp437Line& line) {
+    if (length > kWordCapacity)
+      line.long_words.push_back({column, line.bytes.substr(start, length)});
+    length = 0;
+  }
+};
+
+// A line being converted: the bytes with the word in hand, and the problems, kept up to
+// the cap unless every one is asked for.
+struct LineInHand {
+  Cp437Line& line;
+  const ConvertOptions& options;
+  WordInHand word;
+  std::size_t column = 0;  // of the source character in hand, from 1
+
+  void Put(char byte) {
+    word.Before(byte, column, line);
+    line.bytes += byte;
+  }
+  void Put(std::string_view bytes) {
+    for (const char byte : bytes) Put(byte);
+  }
+  void Problem(std::size_t at_column, std::string message) {
+    if (options.all_problems || line.problems.size() < Cp437Line::kKeptProblems)
+      line.problems.push_back({at_column, std::move(message)});
+    else
+      ++line.more_problems;
+  }
+};
+
+// A run of printable ASCII taken whole, where no word in it is longer than the page's 25
+// (nearly every run of nearly every source): the word it ends in is the one left in hand.
+// Returns how many bytes it took; none where the run must go a character at a time.
+std::size_t TakeAsciiRun(std::string_view utf8, std::size_t at, LineInHand& in_hand) {
+  WordInHand& word = in_hand.word;
+  const AsciiRun scan = ScanAsciiRun(utf8, at, word.length);
+  const std::size_t size = scan.end - at, last = scan.last_word;
+  if (size == 0 || scan.long_word) return 0;
+  // The word the run ends in starts inside it, unless the run is all of one word in hand.
+  if (last > 0 && (word.length == 0 || last < word.length + size)) {
+    word.start = in_hand.line.bytes.size() + size - last;
+    word.column = in_hand.column + size - last;
+  }
+  word.length = last;
+  in_hand.line.bytes.append(utf8.substr(at, size));
+  return size;
+}
+
+// A character beyond printable ASCII onto the line: its nearest form, its own byte, its
+// base form, ? where asked for; else a problem.
+void PutCharacter(char32_t code_point, LineInHand& in_hand) {
+  Cp437Line& line = in_hand.line;
+  if (code_point >= 0x80) line.non_ascii = true;
+  if (const std::optional<std::string_view> form = NearestForm(code_point)) {
+    in_hand.Put(*form);
+    ++line.replaced;
+    return;
+  }
+  const std::optional<std::uint8_t> byte = UnicodeToCp437(code_point);
+  if (byte && IsScreenControl(*byte)) {
+    in_hand.Problem(
+        in_hand.column,
+        Named(code_point) + " would act as a control on the viewer's screen: remove it");
+  } else if (byte) {
+    in_hand.Put(static_cast<char>(*byte));
+  } else if (const std::optional<std::string> base = BaseForm(code_point)) {
+    in_hand.Put(*base);
+    ++line.replaced;
+  } else if (in_hand.options.replace) {
+    in_hand.Put('?');
+    ++line.questioned;
+  } else if (IsControl(code_point)) {
+    in_hand.Problem(in_hand.column, "the control character " + Named(code_point) +
+                                        " has no place in a tip: remove it (--replace puts ? "
+                                        "for it)");
+  } else {
+    in_hand.Problem(in_hand.column, Named(code_point) + " has no code page 437 form");
+  }
+}
+
+// The one conversion: a loop over the source's characters. `ascii_runs` takes runs of
+// printable ASCII whole, the same result sooner.
+void Convert(std::string_view source, const ConvertOptions& options, Cp437Line& line,
+             bool ascii_runs) {
+  std::string room = std::move(line.bytes);
+  line = Cp437Line{};
+  line.bytes = std::move(room);
+  line.bytes.clear();
+  LineInHand in_hand{line, options, WordInHand{}, 0};
+  std::string struck;
+  const bool overstruck = source.find('\b') != std::string_view::npos;
+  if (overstruck) {
+    std::optional<std::size_t> stray;
+    struck = WithoutOverstrike(source, line.replaced, stray);
+    if (stray)
+      in_hand.Problem(*stray,
+                      "a backspace (U+0008) with nothing before it to strike over; overstrike "
+                      "is a character, a backspace, then another: remove the backspace");
+  }
+  const std::string_view utf8 = overstruck ? std::string_view(struck) : source;
+  line.bytes.reserve(utf8.size());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    ++in_hand.column;
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (AsciiIsPrintable(lead)) {
+      if (const std::size_t taken = ascii_runs ? TakeAsciiRun(utf8, at, in_hand) : 0) {
+        in_hand.column += taken - 1;
+        at += taken;
+      } else {
+        in_hand.Put(static_cast<char>(lead));
+        ++at;
+      }
+      continue;
+    }
+    if (lead == '\t') {
+      in_hand.Put(std::string(kTabStop - line.bytes.size() % kTabStop, ' '));
+      ++at;
+      continue;
+    }
+    if (const std::optional<char32_t> code_point = NextCodePoint(utf8, at)) {
+      PutCharacter(*code_point, in_hand);
+      continue;
+    }
+    // Said once a line; the rest of the line is still read, for what else it holds.
+    if (line.valid_utf8)
+      in_hand.Problem(in_hand.column,
+                      "invalid UTF-8 (a Latin-1 file? convert it first: iconv -f latin1 -t "
+                      "utf-8)");
+    line.valid_utf8 = false;
+    ++at;
+  }
+  in_hand.word.End(line);
+}
+
+}  // namespace
+
 Cp437Line ToCp437(std::string_view source, const ConvertOptions& options) {
   Cp437Line line;
   ToCp437(source, options, line);
@@ -244,128 +399,11 @@ Cp437Line ToCp437(std::string_view source, const ConvertOptions& options) {
 }
 
 void ToCp437(std::string_view source, const ConvertOptions& options, Cp437Line& line) {
-  std::string room = std::move(line.bytes);
-  line = Cp437Line{};
-  line.bytes = std::move(room);
-  line.bytes.clear();
-  auto problem = [&line, &options](std::size_t column, std::string message) {
-    if (options.all_problems || line.problems.size() < Cp437Line::kKeptProblems)
-      line.problems.push_back({column, std::move(message)});
-    else
-      ++line.more_problems;
-  };
-  std::string struck;
-  const bool overstruck = source.find('\b') != std::string_view::npos;
-  if (overstruck) {
-    std::optional<std::size_t> stray;
-    struck = WithoutOverstrike(source, line.replaced, stray);
-    if (stray)
-      problem(*stray,
-              "a backspace (U+0008) with nothing before it to strike over; overstrike is a "
-              "character, a backspace, then another: remove the backspace");
-  }
-  const std::string_view utf8 = overstruck ? std::string_view(struck) : source;
-  std::string& out = line.bytes;
-  out.reserve(utf8.size());
-  std::size_t column = 0;  // of the source character in hand, from 1
-  // The word being converted: where it starts in the output and in the source.
-  std::size_t word_start = 0, word_column = 0, word_length = 0;
-  auto end_word = [&] {
-    if (word_length > kWordCapacity)
-      line.long_words.push_back({word_column, out.substr(word_start, word_length)});
-    word_length = 0;
-  };
-  auto add = [&](char byte) {
-    if (byte == ' ') {
-      end_word();
-    } else if (word_length++ == 0) {
-      word_start = out.size();
-      word_column = column;
-    }
-    out += byte;
-  };
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    ++column;
-    // Printable ASCII, nearly all of any source, goes across in runs. Only a run with a word
-    // past 25 characters is followed word by word.
-    const AsciiRun scan = ScanAsciiRun(utf8, at, word_length);
-    const std::size_t size = scan.end - at, length = scan.last_word;
-    if (size > 0 && !scan.long_word) {
-      // The word the run ends in, if it began there, is the one still to be followed.
-      if (length > 0 && (word_length == 0 || length < word_length + size)) {
-        word_start = out.size() + size - length;
-        word_column = column + size - length;
-      }
-      word_length = length;
-      out.append(utf8.substr(at, size));
-      column += size - 1;
-      at = scan.end;
-      continue;
-    }
-    if (size > 0) {
-      std::size_t copied = at, run = at;
-      for (; run < scan.end; ++run) {
-        if (utf8[run] == ' ') {
-          if (word_length > kWordCapacity) {  // the long word's bytes must be out first
-            out.append(utf8.substr(copied, run - copied));
-            copied = run;
-          }
-          end_word();
-        } else if (word_length++ == 0) {
-          word_start = out.size() + (run - copied);
-          word_column = column + (run - at);
-        }
-      }
-      out.append(utf8.substr(copied, run - copied));
-      column += size - 1;
-      at = run;
-      continue;
-    }
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    if (lead == '\t') {
-      const std::size_t spaces = kTabStop - out.size() % kTabStop;
-      for (std::size_t i = 0; i < spaces; ++i) add(' ');
-      ++at;
-      continue;
-    }
-    const std::optional<char32_t> code_point = NextCodePoint(utf8, at);
-    if (code_point && *code_point >= 0x80) line.non_ascii = true;
-    if (!code_point) {
-      // Said once a line; the rest of the line is still read, for what else it holds.
-      if (line.valid_utf8)
-        problem(column,
-                "invalid UTF-8 (a Latin-1 file? convert it first: iconv -f latin1 "
-                "-t utf-8)");
-      line.valid_utf8 = false;
-      ++at;
-      continue;
-    }
-    if (const std::optional<std::string_view> form = NearestForm(*code_point)) {
-      for (const char byte : *form) add(byte);
-      ++line.replaced;
-      continue;
-    }
-    const std::optional<std::uint8_t> byte = UnicodeToCp437(*code_point);
-    if (byte && IsScreenControl(*byte)) {
-      problem(column,
-              Named(*code_point) + " would act as a control on the viewer's screen: remove it");
-    } else if (byte) {
-      add(static_cast<char>(*byte));
-    } else if (const std::optional<std::string> base = BaseForm(*code_point)) {
-      for (const char b : *base) add(b);
-      ++line.replaced;
-    } else if (options.replace) {
-      add('?');
-      ++line.questioned;
-    } else if (IsControl(*code_point)) {
-      problem(column, "the control character " + Named(*code_point) +
-                          " has no place in a tip: remove it (--replace puts ? for it)");
-    } else {
-      problem(column, Named(*code_point) + " has no code page 437 form");
-    }
-  }
-  end_word();
+  Convert(source, options, line, true);
+}
+
+void ToCp437OneByOne(std::string_view source, const ConvertOptions& options, Cp437Line& line) {
+  Convert(source, options, line, false);
 }
 
 }  // namespace tipview

@@ -58,5 +58,8 @@ struct ConvertOptions {
 Cp437Line ToCp437(std::string_view utf8, const ConvertOptions& options = {});
 // The same into `line`, whose room is kept.
 void ToCp437(std::string_view utf8, const ConvertOptions& options, Cp437Line& line);
+// The same a character at a time, with no run of ASCII taken whole: the plain form that
+// the quicker one is held equal to.
+void ToCp437OneByOne(std::string_view utf8, const ConvertOptions& options, Cp437Line& line);
 
 }  // namespace tipview

@@ -264,5 +264,49 @@ TEST(TiplibWrap, EveryWordIsKeptAndLinesAreFilledGreedily) {
   EXPECT_EQ(out, (SourceTip{"A quote that ends here.", "-- Its Author", "", "Next."}));
 }
 
+// Runs of ASCII taken whole give exactly what a character at a time gives: on generated
+// lines of words of every length around the page's 25, with tabs, characters beyond ASCII,
+// controls, overstrike and broken UTF-8 among them, every field of the result.
+TEST(Cp437Text, AsciiRunsGiveWhatOneCharacterAtATimeGives) {
+  const std::string pieces[] = {" ",    "  ", "\t",           "a",
+                                "word", "é",  "\xE2\x80\x9C", "\x07",
+                                "_\bX", "\b", "\xFF",         "\xF0\x9F\x98\x80",
+                                "ab\tc"};
+  std::mt19937 random(25);
+  for (int round = 0; round < 4000; ++round) {
+    std::string source;
+    const int parts = static_cast<int>(random() % 40);
+    for (int i = 0; i < parts; ++i) {
+      if (random() % 3 == 0) {
+        source += std::string(random() % 40, static_cast<char>('a' + random() % 26));
+      } else {
+        source += pieces[random() % std::size(pieces)];
+      }
+    }
+    for (const ConvertOptions options :
+         {ConvertOptions{}, ConvertOptions{.replace = true, .all_problems = true}}) {
+      Cp437Line quick, plain;
+      ToCp437(source, options, quick);
+      ToCp437OneByOne(source, options, plain);
+      ASSERT_EQ(quick.bytes, plain.bytes) << source;
+      ASSERT_EQ(quick.replaced, plain.replaced) << source;
+      ASSERT_EQ(quick.questioned, plain.questioned) << source;
+      ASSERT_EQ(quick.more_problems, plain.more_problems) << source;
+      ASSERT_EQ(quick.valid_utf8, plain.valid_utf8) << source;
+      ASSERT_EQ(quick.non_ascii, plain.non_ascii) << source;
+      ASSERT_EQ(quick.problems.size(), plain.problems.size()) << source;
+      for (std::size_t i = 0; i < quick.problems.size(); ++i) {
+        ASSERT_EQ(quick.problems[i].column, plain.problems[i].column) << source;
+        ASSERT_EQ(quick.problems[i].message, plain.problems[i].message) << source;
+      }
+      ASSERT_EQ(quick.long_words.size(), plain.long_words.size()) << source;
+      for (std::size_t i = 0; i < quick.long_words.size(); ++i) {
+        ASSERT_EQ(quick.long_words[i].column, plain.long_words[i].column) << source;
+        ASSERT_EQ(quick.long_words[i].bytes, plain.long_words[i].bytes) << source;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tipview
