@@ -91,8 +91,9 @@ class ProblemReport {
   std::size_t skipped_named_ = 0;
 };
 
-// Where the records go: a file put in place whole once all is well, or standard output,
-// for which they wait in a scratch file so that a failed build writes nothing there either.
+// Where the records go: a file put in place whole once all is well; or a device or pipe
+// named as the output, or standard output, for which they wait in a scratch file so that a
+// failed build writes nothing there either.
 class LibraryOutput {
  public:
   explicit LibraryOutput(std::string path) : path_(std::move(path)) {
@@ -102,71 +103,84 @@ class LibraryOutput {
   }
   ~LibraryOutput() {
     if (scratch_) std::fclose(scratch_);
-    if (stream_fd_ >= 0) close(stream_fd_);
+    if (device_fd_ >= 0) close(device_fd_);
   }
 
+  // Decides where the records go and makes ready to write there.
   std::string Begin() {
+    if (path_ == "-") {
+      kind_ = Kind::kStandardOutput;
+      return BeginScratch();
+    }
     // A device, a pipe or a socket by name is written to as it is, never replaced.
     struct stat target;
-    if (path_ != "-" && stat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    if (stat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
       if (S_ISDIR(target.st_mode)) return "a directory, not a file to write";
-      stream_fd_ = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (stream_fd_ < 0) return std::strerror(errno);
+      kind_ = Kind::kDevice;
+      device_fd_ = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (device_fd_ < 0) return std::strerror(errno);
+      return BeginScratch();
     }
-    if (path_ != "-" && stream_fd_ < 0) {
-      // Kept where a rename would break its links or is refused, as the viewer keeps its
-      // settings.
-      const WriteFailure failure = file_.Begin(path_, ReplaceOptions{.rewrite_in_place = true});
-      return failure ? DescribeFailure(failure) : std::string{};
-    }
-    const int fd = OpenScratchFile();
-    scratch_ = fd >= 0 ? fdopen(fd, "w+") : nullptr;
-    if (scratch_ == nullptr && fd >= 0) close(fd);
-    return scratch_ ? std::string{} : ScratchFailure(errno);
+    kind_ = Kind::kFile;
+    // Kept where a rename would break its links or is refused, as the viewer keeps its
+    // settings.
+    return Described(file_.Begin(path_, ReplaceOptions{.rewrite_in_place = true}));
   }
   std::string Write(std::string_view bytes) {
-    if (scratch_) {
-      return std::fwrite(bytes.data(), 1, bytes.size(), scratch_) == bytes.size()
-                 ? std::string{}
-                 : ScratchFailure(errno);
-    }
-    const WriteFailure failure = file_.Write(bytes);
-    return failure ? DescribeFailure(failure) : std::string{};
+    if (kind_ == Kind::kFile) return Described(file_.Write(bytes));
+    return std::fwrite(bytes.data(), 1, bytes.size(), scratch_) == bytes.size()
+               ? std::string{}
+               : ScratchFailure(errno);
   }
+  // Puts the records where they go, whole.
   std::string Commit(TextOut& out) {
-    if (!scratch_) {
-      const WriteFailure failure = file_.Commit();
-      return failure ? DescribeFailure(failure) : std::string{};
-    }
-    std::rewind(scratch_);
-    char buffer[65536];
-    errno = 0;
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, scratch_)) > 0;) {
-      if (stream_fd_ >= 0) {
-        if (const int error = WriteAll(std::string_view(buffer, n),
-                                       [this](const char* data, std::size_t size, std::size_t) {
-                                         return write(stream_fd_, data, size);
-                                       }))
-          return std::strerror(error);
-      } else {
-        out.Write(buffer, static_cast<std::size_t>(n));
-      }
-    }
-    if (std::ferror(scratch_)) return ScratchFailure(errno);
-    // Only what arrived counts: a closed or full standard output is a failed build.
-    if (stream_fd_ < 0 && !out.Flush())
-      return out.Error() ? std::strerror(out.Error()) : "cannot write";
-    return {};
+    if (kind_ == Kind::kFile) return Described(file_.Commit());
+    return HandOnScratch(out);
   }
   // The output's name as a message shows it.
   std::string name() const { return path_ == "-" ? kStandardOutput : SafeText(path_); }
 
  private:
+  enum class Kind { kFile, kDevice, kStandardOutput };
+
+  static std::string Described(const WriteFailure& failure) {
+    return failure ? DescribeFailure(failure) : std::string{};
+  }
+  std::string BeginScratch() {
+    const int fd = OpenScratchFile();
+    scratch_ = fd >= 0 ? fdopen(fd, "w+") : nullptr;
+    if (scratch_ == nullptr && fd >= 0) close(fd);
+    return scratch_ ? std::string{} : ScratchFailure(errno);
+  }
+  // The scratch copy, handed on to the device or to standard output.
+  std::string HandOnScratch(TextOut& out) {
+    std::rewind(scratch_);
+    char buffer[65536];
+    errno = 0;
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, scratch_)) > 0;) {
+      if (kind_ == Kind::kStandardOutput) {
+        out.Write(buffer, n);
+      } else if (const int error =
+                     WriteAll(std::string_view(buffer, n),
+                              [this](const char* data, std::size_t size, std::size_t) {
+                                return write(device_fd_, data, size);
+                              })) {
+        return std::strerror(error);
+      }
+    }
+    if (std::ferror(scratch_)) return ScratchFailure(errno);
+    // Only what arrived counts: a closed or full standard output is a failed build.
+    if (kind_ == Kind::kStandardOutput && !out.Flush())
+      return out.Error() ? std::strerror(out.Error()) : "cannot write";
+    return {};
+  }
+
   inline static const std::string kStandardOutput = "standard output";
   std::string path_;
-  FileReplacement file_;
-  std::FILE* scratch_ = nullptr;
-  int stream_fd_ = -1;  // a device or pipe named as the output
+  Kind kind_ = Kind::kFile;
+  FileReplacement file_;          // kFile
+  std::FILE* scratch_ = nullptr;  // kDevice and kStandardOutput
+  int device_fd_ = -1;            // kDevice
 };
 
 // What a build found, for its summary.
