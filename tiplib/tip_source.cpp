@@ -115,38 +115,28 @@ std::size_t ConvertedPastWholeLines(const SourceTip& tip) {
 
 }  // namespace
 
-void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
-  const std::span<const SourceLines::Line> part = Part();
-  const ParseOptions& options = options_;
-  tip.ResetAllButLines();
-  tip.first_line = part.empty() ? 0 : part.front().number;
-  auto error = [&tip, &options](SourceError problem) {
-    if (options.all_problems || tip.errors.size() < ReadTip::kKeptProblems)
-      tip.errors.push_back(std::move(problem));
-    else
-      ++tip.more_errors;
-  };
-  // Empty is a matter of the source: a tip whose characters cannot be converted is an
-  // error, never an empty tip left out without a word.
-  bool source_blank = true;
-  for (const SourceLines::Line& line : part)
-    if (line.text.find_first_not_of(" \t") != std::string::npos) source_blank = false;
+void TipReader::AddError(ReadTip& tip, SourceError problem) const {
+  if (options_.all_problems || tip.errors.size() < ReadTip::kKeptProblems)
+    tip.errors.push_back(std::move(problem));
+  else
+    ++tip.more_errors;
+}
+
+std::size_t TipReader::ConvertPart(ReadTip& tip) {
   // Converted into lines of the reader's own, which keep their room from tip to tip.
-  SourceTip& converted = converted_;
   std::size_t count = 0;
-  Cp437Line& cp437 = cp437_;
-  for (const SourceLines::Line& line : part) {
+  for (const SourceLines::Line& line : Part()) {
     ToCp437(line.text,
-            ConvertOptions{.replace = options.replace, .all_problems = options.all_problems},
-            cp437);
-    tip.replaced += cp437.replaced;
-    tip.questioned += cp437.questioned;
-    if (!cp437.valid_utf8) tip.invalid_utf8 = true;
-    if (cp437.non_ascii) tip.non_ascii = true;
-    for (const LineProblem& problem : cp437.problems)
-      error({line.number, problem.column, problem.message});
-    tip.more_errors += cp437.more_problems;
-    for (const Cp437Line::LongWord& word : cp437.long_words) {
+            ConvertOptions{.replace = options_.replace, .all_problems = options_.all_problems},
+            cp437_);
+    tip.replaced += cp437_.replaced;
+    tip.questioned += cp437_.questioned;
+    if (!cp437_.valid_utf8) tip.invalid_utf8 = true;
+    if (cp437_.non_ascii) tip.non_ascii = true;
+    for (const LineProblem& problem : cp437_.problems)
+      AddError(tip, {line.number, problem.column, problem.message});
+    tip.more_errors += cp437_.more_problems;
+    for (const Cp437Line::LongWord& word : cp437_.long_words) {
       // A word of thousands of characters is named by its start, with its length.
       constexpr std::size_t kNamed = 80;
       // Of a line longer than what is kept of it, the length known is a floor.
@@ -160,17 +150,16 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
                               "the word " + named + " shows cut to its first 25 characters"});
     }
     // Swapped, not copied: the line's room goes back to the conversion for the next.
-    if (count == converted.size()) converted.emplace_back();
-    converted[count++].swap(cp437.bytes);
+    if (count == converted_.size()) converted_.emplace_back();
+    converted_[count++].swap(cp437_.bytes);
   }
-  SourceTip* made = &converted_;
-  if (options.wrap) {
-    count = Rewrap(converted_, count, wrapped_);
-    made = &wrapped_;
-  }
-  while (count > 0 && Blank((*made)[count - 1])) --count;
-  // The tip's lines are swapped in: its old ones go back to the reader's, and those past
-  // the count wait in spare_lines_, so no line's room is given up.
+  return count;
+}
+
+void TipReader::TakeLines(SourceTip& made, std::size_t count, ReadTip& tip) {
+  while (count > 0 && Blank(made[count - 1])) --count;
+  // Swapped in: the tip's old lines go back to the reader's, and those past the count wait
+  // in spare_lines_, so no line's room is given up.
   SourceTip& lines = tip.lines;
   while (lines.size() > count) {
     spare_lines_.push_back(std::move(lines.back()));
@@ -184,7 +173,74 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
       spare_lines_.pop_back();
     }
   }
-  for (std::size_t i = 0; i < count; ++i) lines[i].swap((*made)[i]);
+  for (std::size_t i = 0; i < count; ++i) lines[i].swap(made[i]);
+}
+
+void TipReader::CheckFit(std::size_t dropped_lines, ReadTip& tip) {
+  const std::span<const SourceLines::Line> part = Part();
+  const bool wrap = options_.wrap;
+  const SourceTip& lines = tip.lines;
+  if (lines.empty() && tip.errors.empty())
+    AddError(tip,
+             {tip.first_line, 0, "nothing is left to show once its invisible characters are gone"});
+  // Re-flowed lines no longer match the source's, so they are named by the tip's first.
+  auto where = [&](std::size_t index) {
+    return wrap || index >= part.size() ? tip.first_line : part[index].number;
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // Stored so, a line would come back from extract as a separator.
+    if (lines[i] == "%")
+      AddError(tip, {where(i), 1,
+                     wrap ? "a line that reads as % once re-flowed, which would end the tip"
+                          : "a line that reads as % once its invisible characters are gone"});
+    std::size_t length = lines[i].size();
+    // A line kept cut short says its real length: what was read past the cut counts too.
+    if (!wrap && i < part.size() && part[i].length > part[i].text.size())
+      length += part[i].length - part[i].text.size();
+    if (length <= kTipLineCapacity) continue;
+    tip.too_big = true;
+    AddError(tip, {where(i), kTipLineCapacity + 1,
+                   "line longer than 80 characters (" + std::to_string(length) + ")"});
+  }
+  // Re-flowed, a line kept cut short would count only what was kept: its real length is
+  // what the message says, and it alone is reason enough.
+  bool cut_line = false;
+  if (wrap)
+    for (const SourceLines::Line& line : part)
+      if (line.length > line.text.size()) {
+        cut_line = tip.too_big = true;
+        AddError(tip, {line.number, 1,
+                       "line of " + std::to_string(line.length) +
+                           " characters, more than a tip holds even re-flowed (8 lines of 80)"});
+      }
+  if (!cut_line && (lines.size() > kTipLineCount || dropped_lines > 0)) {
+    tip.too_big = true;
+    AddError(tip,
+             {where(kTipLineCount), 0,
+              "tip of more than 8 lines (" + std::to_string(lines.size() + dropped_lines) + ")"});
+  }
+  if (!tip.too_big) {
+    if (const std::size_t used = ConvertedPastWholeLines(lines); used > 0)
+      AddError(tip, {tip.first_line, 0,
+                     "tip fills " + Counted(used, "page line", "page lines") +
+                         "; the viewer shows 15 whole"});
+  }
+}
+
+void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
+  const std::span<const SourceLines::Line> part = Part();
+  tip.ResetAllButLines();
+  tip.first_line = part.empty() ? 0 : part.front().number;
+  // Empty is a matter of the source: a tip whose characters cannot be converted is an
+  // error, never an empty tip left out without a word.
+  bool source_blank = true;
+  for (const SourceLines::Line& line : part)
+    if (line.text.find_first_not_of(" \t") != std::string::npos) source_blank = false;
+  const std::size_t count = ConvertPart(tip);
+  if (options_.wrap)
+    TakeLines(wrapped_, Rewrap(converted_, count, wrapped_), tip);
+  else
+    TakeLines(converted_, count, tip);
   tip.empty = source_blank;
   if (tip.empty) {
     tip.errors.clear();
@@ -192,49 +248,7 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
     tip.more_errors = 0;
     return;
   }
-  if (lines.empty() && tip.errors.empty())
-    error({tip.first_line, 0, "nothing is left to show once its invisible characters are gone"});
-  // Re-flowed lines no longer match the source's, so they are named by the tip's first.
-  auto where = [&](std::size_t index) {
-    return options.wrap || index >= part.size() ? tip.first_line : part[index].number;
-  };
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    // Stored so, a line would come back from extract as a separator.
-    if (lines[i] == "%")
-      error({where(i), 1,
-             options.wrap ? "a line that reads as % once re-flowed, which would end the tip"
-                          : "a line that reads as % once its invisible characters are gone"});
-    std::size_t length = lines[i].size();
-    // A line kept cut short says its real length: what was read past the cut counts too.
-    if (!options.wrap && i < part.size() && part[i].length > part[i].text.size())
-      length += part[i].length - part[i].text.size();
-    if (length <= kTipLineCapacity) continue;
-    tip.too_big = true;
-    error({where(i), kTipLineCapacity + 1,
-           "line longer than 80 characters (" + std::to_string(length) + ")"});
-  }
-  // Re-flowed, a line kept cut short would count only what was kept: its real length is
-  // what the message says, and it alone is reason enough.
-  bool cut_line = false;
-  if (options.wrap)
-    for (const SourceLines::Line& line : part)
-      if (line.length > line.text.size()) {
-        cut_line = tip.too_big = true;
-        error({line.number, 1,
-               "line of " + std::to_string(line.length) +
-                   " characters, more than a tip holds even re-flowed (8 lines of 80)"});
-      }
-  if (!cut_line && (lines.size() > kTipLineCount || dropped_lines > 0)) {
-    tip.too_big = true;
-    error({where(kTipLineCount), 0,
-           "tip of more than 8 lines (" + std::to_string(lines.size() + dropped_lines) + ")"});
-  }
-  if (!tip.too_big) {
-    if (const std::size_t used = ConvertedPastWholeLines(lines); used > 0)
-      error({tip.first_line, 0,
-             "tip fills " + Counted(used, "page line", "page lines") +
-                 "; the viewer shows 15 whole"});
-  }
+  CheckFit(dropped_lines, tip);
   // In the order a reader meets them: by line, then by column.
   auto by_place = [](const SourceError& a, const SourceError& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;

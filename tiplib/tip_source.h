@@ -81,6 +81,13 @@ class TipReader {
 
   // Checks the tip in hand, of part_ and `dropped_lines` more after it.
   void CheckTip(std::size_t dropped_lines, ReadTip& tip);
+  // Its parts: a problem kept (or counted past the cap); the part's lines converted into
+  // converted_, their count returned; the lines in use swapped into the tip, blank ones at
+  // its end left out; the checks that the tip fits a record and the page.
+  void AddError(ReadTip& tip, SourceError problem) const;
+  std::size_t ConvertPart(ReadTip& tip);
+  void TakeLines(SourceTip& made, std::size_t count, ReadTip& tip);
+  void CheckFit(std::size_t dropped_lines, ReadTip& tip);
 
   SourceLines& lines_;
   ParseOptions options_;
