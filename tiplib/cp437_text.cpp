@@ -287,12 +287,10 @@ struct LineInHand {
 
 // A run of printable ASCII taken whole, where no word in it is longer than the page's 25
 // (nearly every run of nearly every source): the word it ends in is the one left in hand.
-// Returns how many bytes it took; none where the run must go a character at a time.
-std::size_t TakeAsciiRun(std::string_view utf8, std::size_t at, LineInHand& in_hand) {
+void TakeAsciiRun(std::string_view utf8, std::size_t at, const AsciiRun& scan,
+                  LineInHand& in_hand) {
   WordInHand& word = in_hand.word;
-  const AsciiRun scan = ScanAsciiRun(utf8, at, word.length);
   const std::size_t size = scan.end - at, last = scan.last_word;
-  if (size == 0 || scan.long_word) return 0;
   // The word the run ends in starts inside it, unless the run is all of one word in hand.
   if (last > 0 && (word.length == 0 || last < word.length + size)) {
     word.start = in_hand.line.bytes.size() + size - last;
@@ -300,7 +298,6 @@ std::size_t TakeAsciiRun(std::string_view utf8, std::size_t at, LineInHand& in_h
   }
   word.length = last;
   in_hand.line.bytes.append(utf8.substr(at, size));
-  return size;
 }
 
 // A character beyond printable ASCII onto the line: its nearest form, its own byte, its
@@ -361,12 +358,21 @@ void Convert(std::string_view source, const ConvertOptions& options, Cp437Line& 
     ++in_hand.column;
     const auto lead = static_cast<unsigned char>(utf8[at]);
     if (AsciiIsPrintable(lead)) {
-      if (const std::size_t taken = ascii_runs ? TakeAsciiRun(utf8, at, in_hand) : 0) {
-        in_hand.column += taken - 1;
-        at += taken;
-      } else {
-        in_hand.Put(static_cast<char>(lead));
-        ++at;
+      std::size_t end = at + 1;
+      if (ascii_runs) {
+        const AsciiRun scan = ScanAsciiRun(utf8, at, in_hand.word.length);
+        if (!scan.long_word) {
+          TakeAsciiRun(utf8, at, scan, in_hand);
+          in_hand.column += scan.end - at - 1;
+          at = scan.end;
+          continue;
+        }
+        end = scan.end;
+      }
+      // A character at a time: one alone, or a run that holds a word longer than the page's.
+      for (const std::size_t first = at; at < end; ++at) {
+        if (at > first) ++in_hand.column;
+        in_hand.Put(utf8[at]);
       }
       continue;
     }
