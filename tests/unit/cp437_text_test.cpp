@@ -27,11 +27,8 @@
 namespace tipview {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::Tiplib;
-using testing::WriteFile;
-using Output = testing::TiplibOutput;
+using namespace testing;
+using Output = TiplibOutput;
 
 // Letters code page 437 lacks take their base letter, compatibility forms their plain
 // form; the hand table's forms stand where it has one; what has no form at all is an error,

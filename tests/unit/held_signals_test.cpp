@@ -24,12 +24,6 @@ using testing::TempDir;
 using testing::WriteFile;
 using namespace testing;
 
-Settings S(int index, int text, int high, int back) {
-  return Settings{static_cast<std::int16_t>(index),
-                  ColourSet{static_cast<std::int16_t>(text), static_cast<std::int16_t>(high),
-                            static_cast<std::int16_t>(back)}};
-}
-
 // The settings file's name in the current directory as the viewer finds it.
 std::string Found() {
   std::string found;
@@ -58,7 +52,9 @@ TEST(HeldSignals, ASignalHeldOffEndsAWaitForALock) {
     EXPECT_TRUE(held.Pending());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(
-        StopNumber([&] { SaveSettings(S(5, 6, 7, 8), "", Found(), NoNewFiles(), held.Pause()); }),
+        StopNumber([&] {
+          SaveSettings(Settings{5, ColourSet{6, 7, 8}}, "", Found(), NoNewFiles(), held.Pause());
+        }),
         EINTR);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
   }

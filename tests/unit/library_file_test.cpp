@@ -27,11 +27,8 @@
 namespace tipview {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::Tiplib;
-using testing::WriteFile;
-using Output = testing::TiplibOutput;
+using namespace testing;
+using Output = TiplibOutput;
 
 // The edges of what a library can hold and give back.
 TEST(TiplibEdges, WhatBuildRefusesAndWhatExtractAndShowGiveBack) {

@@ -26,11 +26,8 @@
 namespace tipview {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::Tiplib;
-using testing::WriteFile;
-using Output = testing::TiplibOutput;
+using namespace testing;
+using Output = TiplibOutput;
 
 // check names what extract cannot give back as it is stored: a no-break space (byte 255),
 // which the text builds to a plain space, and bytes past a line's length.

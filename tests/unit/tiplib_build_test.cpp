@@ -26,11 +26,8 @@
 namespace tipview {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::Tiplib;
-using testing::WriteFile;
-using Output = testing::TiplibOutput;
+using namespace testing;
+using Output = TiplibOutput;
 
 TEST(Tiplib, BuildThenExtractGivesTheSourceBack) {
   TempDir dir;

@@ -26,11 +26,8 @@
 namespace tipview {
 namespace {
 
-using testing::ReadFile;
-using testing::TempDir;
-using testing::Tiplib;
-using testing::WriteFile;
-using Output = testing::TiplibOutput;
+using namespace testing;
+using Output = TiplibOutput;
 
 // Where a library is expected: a missing one, a text file, standard input.
 TEST(TiplibLibraries, OneRuleForExitsTextFilesAndStandardInput) {
