@@ -16,7 +16,9 @@ namespace {
 
 }  // namespace
 
-// The C++ runtime's own handler, taken in place of its default at link time.
+// The C++ runtime's own handler, taken in place of its default at link time: the name is
+// the runtime's, so it is the reserved one.
 namespace __cxxabiv1 {
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 std::terminate_handler __terminate_handler = PlainTerminate;
-}
+}  // namespace __cxxabiv1
