@@ -264,26 +264,10 @@ void SaveSettings(const Settings& settings, const std::string& directory, const 
       ReplaceFile(path, SettingsText(settings),
                   ReplaceOptions{.rewrite_in_place = true, .lock_pause = pause}, calls);
   if (!failure) return;
-  std::string why;
-  switch (failure.step) {
-    case WriteStep::kCheck:
-      why = "it is read-only or not a regular file; give it write permission (chmod u+w)";
-      break;
-    case WriteStep::kLink:
-      why = "it is another user's symbolic link, which is never followed";
-      break;
-    case WriteStep::kCreate:
-      why = "no file can be made beside it: " + FailureInWords(failure);
-      break;
-    case WriteStep::kLock:
-      why = "it is locked by another program, which has not let go of it in 2 seconds";
-      break;
-    default:
-      why = FailureInWords(failure);
-  }
-  StopWithError(
-      failure.number, SaveLocation(failure.step),
-      "cannot save " + Where(file_name, directory) + ": " + why + " (the old file is unchanged)");
+  StopWithError(failure.number, SaveLocation(failure.step),
+                "cannot save " + Where(file_name, directory) + ": " +
+                    DescribeFailure(failure, FailureInWords(failure)) +
+                    " (the old file is unchanged)");
 }
 
 }  // namespace tipview

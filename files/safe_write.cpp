@@ -238,37 +238,26 @@ WriteFailure FileReplacement::Commit() {
   return failure;
 }
 
-std::string DescribeFailure(const WriteFailure& failure) {
-  const char* step = "";
+std::string DescribeFailure(const WriteFailure& failure, std::string_view words) {
   switch (failure.step) {
     case WriteStep::kCheck:
-      step = "";
-      break;
+      if (failure.errno_value != EACCES) break;  // there already, where it must not be
+      return "it is read-only or not a regular file; give it write permission (chmod u+w)";
     case WriteStep::kLink:
-      return "a symbolic link on the way belongs to another user";
+      return "it is another user's symbolic link, which is never followed";
     case WriteStep::kCreate:
-      step = "cannot create a file beside it: ";
-      break;
-    case WriteStep::kOpenInPlace:
-      step = "cannot open it: ";
-      break;
+      return "no file can be made beside it: " + std::string(words);
     case WriteStep::kLock:
-      return "it is locked by another program";
-    case WriteStep::kWrite:
-    case WriteStep::kCutToLength:
-      step = "cannot write: ";
-      break;
-    case WriteStep::kFlush:
-    case WriteStep::kClose:
-      step = "cannot write to the disk: ";
-      break;
-    case WriteStep::kReplace:
-      step = "cannot put it in place: ";
+      return "it is locked by another program, which has not let go of it in " +
+             std::to_string(kLockWait.count() / 1000) + " seconds";
+    default:
       break;
   }
-  if (failure.step == WriteStep::kCheck && failure.errno_value == EACCES)
-    return "not a regular file, or marked read-only";
-  return step + std::string(std::strerror(failure.errno_value));
+  return std::string(words);
+}
+
+std::string DescribeFailure(const WriteFailure& failure) {
+  return DescribeFailure(failure, std::strerror(failure.errno_value));
 }
 
 WriteFailure ReplaceFile(const std::string& path, std::string_view bytes,

@@ -82,8 +82,11 @@ class FileReplacement {
   bool in_place_ = false;
 };
 
-// What went wrong, in words: the step and the system's message.
+// What went wrong, in words: what the step means where it says more than the error (a
+// read-only file, a link of another user's, a lock), else the system's message.
 std::string DescribeFailure(const WriteFailure& failure);
+// The same with the failed call's error in the caller's own words.
+std::string DescribeFailure(const WriteFailure& failure, std::string_view words);
 
 // The whole of `bytes` as the file at `path`, as above.
 WriteFailure ReplaceFile(const std::string& path, std::string_view bytes,
