@@ -93,6 +93,20 @@ int main(int argc, char** argv) {
   std::string words;
   for (int i = 0; i < 60; ++i) words += (i ? " word" : "word") + std::to_string(i);
   Measured viewer, whiptail, floor, whole_floor;
+  // TIPVIEW_BENCH_ALSO="label=/path/to/tipview;..." runs other builds of the viewer in the
+  // same rounds, to tell what a change saved.
+  std::vector<std::pair<std::string, std::string>> others;
+  if (const char* also = std::getenv("TIPVIEW_BENCH_ALSO")) {
+    std::string list = also;
+    for (std::size_t at = 0; at < list.size();) {
+      const std::size_t end = std::min(list.find(';', at), list.size());
+      const std::string item = list.substr(at, end - at);
+      if (const std::size_t equals = item.find('='); equals != std::string::npos)
+        others.emplace_back(item.substr(0, equals), item.substr(equals + 1));
+      at = end + 1;
+    }
+  }
+  std::vector<Measured> other_measures(others.size());
   for (int run = 0; run < runs; ++run) {
     WriteFile("tipparam", kStandardSettings);
     // The viewer and the floor alike: two pages, then ESC.
@@ -111,6 +125,12 @@ int main(int argc, char** argv) {
     WriteFile("tipparam", kStandardSettings);
     if (!two_pages(Measuring("whole.m", FRAME_FLOOR, {"--whole", "floor.steps"}), whole_floor))
       return 1;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      WriteFile("tipparam", kStandardSettings);
+      if (!two_pages(Measuring("other" + std::to_string(i) + ".m", others[i].second, {"-s"}),
+                     other_measures[i]))
+        return 1;
+    }
     {
       VtermSession session(
           Measuring("whiptail.m", "/usr/bin/whiptail", {"--msgbox", words, "20", "60"}));
@@ -124,6 +144,8 @@ int main(int argc, char** argv) {
   TakeMeasures("floor.m", floor);
   TakeMeasures("whiptail.m", whiptail);
   TakeMeasures("whole.m", whole_floor);
+  for (std::size_t i = 0; i < others.size(); ++i)
+    TakeMeasures("other" + std::to_string(i) + ".m", other_measures[i]);
   std::printf("side by side, %d runs each, 80x25, TERM=xterm-256color (medians)\n", runs);
   std::printf("%-44s %10s %10s %8s\n", "", "CPU ms", "peak MB", "bytes");
   auto row = [](const char* name, const Measured& m) {
@@ -134,6 +156,8 @@ int main(int argc, char** argv) {
   row("whiptail --msgbox, 60 words, Enter", whiptail);
   row("floor: the viewer's frames at its steps", floor);
   row("floor: and setupterm, settings, records, save", whole_floor);
+  for (std::size_t i = 0; i < others.size(); ++i)
+    row(("tipview -s: " + others[i].first).c_str(), other_measures[i]);
   const double cpu = Median(viewer.cpu_ms);
   const double against_whiptail = cpu / Median(whiptail.cpu_ms);
   const double against_floor = cpu / Median(whole_floor.cpu_ms);
