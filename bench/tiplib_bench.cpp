@@ -162,10 +162,10 @@ void BesideTheFloor(const char* name, const std::vector<std::string>& command,
   const double wall_ratio = Median(wall) / Median(floor_wall);
   std::printf("%-16s %7.1f ms CPU %7.1f ms wall | floor %7.1f ms CPU %7.1f ms wall | ", name,
               Median(cpu), Median(wall), Median(floor_cpu), Median(floor_wall));
-  std::printf("CPU %.2fx (at most %.1fx: %s)", cpu_ratio, cpu_target,
+  std::printf("CPU %.2fx (at most %.2gx: %s)", cpu_ratio, cpu_target,
               cpu_ratio <= cpu_target ? "met" : "MISSED");
   if (wall_target > 0)
-    std::printf(", wall %.2fx (at most %.1fx: %s)", wall_ratio, wall_target,
+    std::printf(", wall %.2fx (at most %.2gx: %s)", wall_ratio, wall_target,
                 wall_ratio <= wall_target ? "met" : "MISSED");
   const double peak_ratio = Median(peak) / Median(floor_peak);
   std::printf(", peak %.2f MB %.2fx (at most 1.3x: %s)\n", Median(peak), peak_ratio,
