@@ -147,7 +147,7 @@ install: all
 	$(call step,stage,install-stage,DESTDIR="$(STAGE)" cmake --install $(BUILD) --prefix $(PREFIX))
 	@awk '{ print }' $(BUILD)/install_manifest.txt | while read -r file; do \
 	  dir=$$(dirname "$$file"); \
-	  while [ "$${dir#/}" != "$$dir" ] && [ ! -d "$(DESTDIR)$$dir" ]; do \
+	  while [ "$$dir" != / ] && [ "$${dir#/}" != "$$dir" ] && [ ! -d "$(DESTDIR)$$dir" ]; do \
 	    echo "$$dir"; dir=$$(dirname "$$dir"); done; \
 	done | sort -u > $(BUILD)/made_dirs.txt; rm -rf $(STAGE)
 	$(call step,install,install,DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX) --strip)
