@@ -24,7 +24,7 @@ void AppendNumber(std::string& out, int value) {
 
 NumericControl::NumericControl(const char* control) {
   if (control == nullptr) return;
-  control_ = {true, control};
+  control_ = control;
   plain_ = ParsePlain();
 }
 
@@ -32,7 +32,7 @@ NumericControl::NumericControl(const char* control) {
 // text; `%%` is a percent sign and terminfo's padding (`$<5>`) is left out, as terminfo's
 // own filling leaves it out here.
 bool NumericControl::ParsePlain() {
-  const std::string_view text = control_.text;
+  const std::string_view text = *control_;
   std::size_t piece = 0;
   for (std::size_t at = 0; at < text.size();) {
     if (text[at] == '$' && at + 1 < text.size() && text[at + 1] == '<') {
@@ -67,13 +67,13 @@ bool NumericControl::ParsePlain() {
 const std::string& NumericControl::FilledByTerminfo(int first, int second) {
   if (second == 0 && first >= 0 && first < static_cast<int>(small_.size())) {
     std::string& kept = small_[static_cast<std::size_t>(first)];
-    if (kept.empty()) kept = terminfo::Filled(control_.text.c_str(), first, second);
+    if (kept.empty()) kept = terminfo::Filled(control_->c_str(), first, second);
     return kept;
   }
   const auto key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(first)) << 32) |
                    static_cast<std::uint32_t>(second);
   auto [at, made] = filled_.try_emplace(key);
-  if (made) at->second = terminfo::Filled(control_.text.c_str(), first, second);
+  if (made) at->second = terminfo::Filled(control_->c_str(), first, second);
   return at->second;
 }
 

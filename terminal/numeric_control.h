@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -16,7 +17,7 @@ class NumericControl {
   NumericControl() = default;  // a control the terminal lacks
   explicit NumericControl(const char* control);
 
-  explicit operator bool() const { return control_.has_value; }
+  explicit operator bool() const { return control_.has_value(); }
 
   // Appends the control with its numbers filled in.
   void AppendTo(std::string& out, int first, int second = 0);
@@ -26,14 +27,10 @@ class NumericControl {
   std::string Filled(int first, int second = 0);
 
  private:
-  struct Source {
-    bool has_value = false;
-    std::string text;  // as terminfo holds it
-  };
   bool ParsePlain();
   const std::string& FilledByTerminfo(int first, int second);
 
-  Source control_;
+  std::optional<std::string> control_;  // as terminfo holds it
   // The plain form: pieces_[0], a number, pieces_[1], a number, pieces_[2].
   bool plain_ = false;
   int numbers_ = 0;  // how many the plain form takes: 1 or 2

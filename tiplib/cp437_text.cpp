@@ -377,7 +377,8 @@ void Convert(std::string_view source, const ConvertOptions& options, Cp437Line& 
       continue;
     }
     if (lead == '\t') {
-      in_hand.Put(std::string(kTabStop - line.bytes.size() % kTabStop, ' '));
+      for (std::size_t spaces = kTabStop - line.bytes.size() % kTabStop; spaces > 0; --spaces)
+        in_hand.Put(' ');
       ++at;
       continue;
     }
