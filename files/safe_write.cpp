@@ -63,6 +63,9 @@ void FileReplacement::Abandon() {
   fd_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
+  // The lock goes last, once the file has no name left.
+  if (held_ >= 0) ::close(held_);
+  held_ = -1;
 }
 
 WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOptions& options) {
@@ -74,18 +77,13 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
     return {error_number::kAccessDenied, WriteStep::kCheck, EACCES};
   if (exists && options.only_if_absent) return Failed(EEXIST, WriteStep::kCheck);
   exists_ = exists;
+  // What a save killed before its end left here goes first: nothing of ours piles up.
+  RemoveAbandonedScratchFiles(DirectoryOf(target_));
   // A rename would leave the file's other names with the old text: as editors keep a file's
   // links, it is written in place.
   if (exists && options.rewrite_in_place && existing.st_nlink > 1) return OpenInPlace();
 
-  temporary_ = JoinPath(DirectoryOf(target_), ".tipview.XXXXXX");
-  fd_ = calls_.make_temporary(temporary_.data());
-  // A pattern left as it was: the file has no name until it is whole.
-  unnamed_ = fd_ >= 0 && std::string_view(temporary_).ends_with(kPatternEnd);
-  if (unnamed_) temporary_.clear();
-  if (fd_ < 0) {
-    const int error = errno;
-    temporary_.clear();
+  if (const int error = MakeTemporary()) {
     // In a directory that takes no new file, the file itself is all there is to write.
     if (exists && options.rewrite_in_place && (error == EACCES || error == EPERM))
       return OpenInPlace();
@@ -102,8 +100,42 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
   return {};
 }
 
+int FileReplacement::MakeTemporary() {
+  // A name taken from under a save by a removal of abandoned files (between its creation
+  // and its lock, where the file system has no unnamed files) is made again.
+  constexpr int kMostTries = 8;
+  for (int tries = 0; tries < kMostTries; ++tries) {
+    temporary_ = ScratchPattern(DirectoryOf(target_));
+    fd_ = calls_.make_temporary(temporary_.data());
+    if (fd_ < 0) {
+      const int error = errno;
+      temporary_.clear();
+      return error;
+    }
+    // A pattern left as it was: the file has no name until it is whole.
+    unnamed_ = std::string_view(temporary_).ends_with(kPatternEnd);
+    if (unnamed_) temporary_.clear();
+    // Locked from before it has a name until it is in place: a file left locked by nobody
+    // was left by a save that was killed.
+    held_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    const int error = held_ < 0 ? errno : HoldScratchFile(fd_);
+    if (error != 0) {
+      Abandon();
+      return error;
+    }
+    struct stat opened;
+    struct stat named;
+    if (unnamed_ || (fstat(fd_, &opened) == 0 && stat(temporary_.c_str(), &named) == 0 &&
+                     opened.st_dev == named.st_dev && opened.st_ino == named.st_ino))
+      return 0;
+    temporary_.clear();  // the name is no longer this file's
+    Abandon();
+  }
+  return EEXIST;
+}
+
 WriteFailure FileReplacement::Name(const std::string& name) {
-  const std::string open_file = "/proc/self/fd/" + std::to_string(fd_);
+  const std::string open_file = "/proc/self/fd/" + std::to_string(held_);
   if (!name.empty()) {
     // Where nothing may be overwritten: fails if a file has appeared meanwhile.
     return calls_.link(open_file.c_str(), name.c_str()) == 0 ? WriteFailure{}
@@ -113,7 +145,7 @@ WriteFailure FileReplacement::Name(const std::string& name) {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::uint64_t seed = static_cast<std::uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^
-                       static_cast<std::uint64_t>(fd_) ^ reinterpret_cast<std::uintptr_t>(this);
+                       static_cast<std::uint64_t>(held_) ^ reinterpret_cast<std::uintptr_t>(this);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = JoinPath(DirectoryOf(target_), ".tipview.");
     timespec now{};
@@ -208,11 +240,12 @@ WriteFailure FileReplacement::Commit() {
   } else if (calls_.fsync(fd_) != 0) {
     failure = Failed(errno, WriteStep::kFlush);
   }
-  // Whole and on the disk: an unnamed file gets its name now, while it is still open.
-  const bool linked_in_place = !failure && unnamed_ && options_.only_if_absent;
-  if (!failure && unnamed_) failure = Name(linked_in_place ? target_ : std::string());
   if (const int fd = std::exchange(fd_, -1); calls_.close(fd) != 0 && !failure)
     failure = Failed(errno, WriteStep::kClose);
+  // Whole, on the disk and closed: only now does an unnamed file get a name, through the
+  // descriptor that holds its lock, for no longer than the rename takes.
+  const bool linked_in_place = !failure && unnamed_ && options_.only_if_absent;
+  if (!failure && unnamed_) failure = Name(linked_in_place ? target_ : std::string());
   if (linked_in_place) {
     Abandon();
     return failure;

@@ -46,8 +46,9 @@ struct ReplaceOptions {
 // Replaces the file at `path` with new contents, streamed in pieces: they go to a temporary
 // file beside it that is renamed over the old file only once whole and on the disk, so a
 // failure at any step leaves the old file byte for byte. Where the file system allows, the
-// temporary file has no name until it is whole, so that not even SIGKILL or a power cut
-// leaves one behind. An existing file keeps its mode
+// temporary file has no name until it is whole and on the disk, and has one only for the
+// moment of the rename; it is locked all along, so the next save removes one that a SIGKILL
+// or a power cut left in that moment. An existing file keeps its mode
 // and owner; a symbolic link is followed to the file it names (when the link belongs to
 // the running user or to root) and stays a link. An existing file with no write permission
 // bits is refused with 5, whoever runs it. A replacement not committed removes its
@@ -64,6 +65,8 @@ class FileReplacement {
   WriteFailure Commit();
 
  private:
+  // Makes the temporary file, locked: 0, or the error.
+  int MakeTemporary();
   WriteFailure WriteAll(std::string_view bytes);
   WriteFailure Name(const std::string& name);
   WriteFailure OpenInPlace();
@@ -77,6 +80,7 @@ class FileReplacement {
   std::string temporary_;  // empty once renamed or removed
   std::string pending_;    // what an in-place rewrite writes at once on commit
   int fd_ = -1;
+  int held_ = -1;         // the temporary file's lock, kept until it is in place or gone
   bool exists_ = false;   // a file stood there at the start
   bool unnamed_ = false;  // the new file has no name yet (O_TMPFILE)
   bool in_place_ = false;

@@ -1,7 +1,9 @@
 #include "safe_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "scratch_file.h"
 #include "settings_file.h"
 #include "test_support.h"
 
@@ -103,6 +106,52 @@ TEST(SafeWrite, ASaveInASharedStickyDirectoryAsASecondUser) {
                           std::filesystem::directory_iterator()),
             1)
       << "no scratch file left";
+}
+
+// A save killed in the moment its new file has a name (SIGKILL at the rename, a power cut)
+// leaves that file; the next save removes it, in the viewer and in tiplib alike, but never a
+// file of that naming that a save still at work holds locked, nor another user's.
+TEST(SafeWrite, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  for (const bool in_place : {false, true}) {
+    TempDir dir;
+    WriteFile("tipparam", "old");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      FileCalls killed;
+      killed.rename = [](const char*, const char*) {
+        raise(SIGKILL);
+        return -1;
+      };
+      ReplaceFile("tipparam", "new", ReplaceOptions{.rewrite_in_place = in_place}, killed);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    std::set<std::string> left = DirectoryEntries();
+    left.erase("tipparam");
+    ASSERT_EQ(left.size(), 1u) << "the killed save left no file to find";
+    EXPECT_TRUE(IsScratchName(*left.begin())) << *left.begin();
+
+    // A save at work: its file locked, as every save holds its own until it is in place.
+    WriteFile(".tipview.inUse0", "");
+    const int held = open(".tipview.inUse0", O_RDWR);
+    ASSERT_EQ(HoldScratchFile(held), 0);
+    std::set<std::string> kept = {".tipview.inUse0", "tipparam"};
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() == 0 && nobody != nullptr) {
+      WriteFile(".tipview.theirs", "");
+      ASSERT_EQ(chown(".tipview.theirs", nobody->pw_uid, nobody->pw_gid), 0);
+      kept.insert(".tipview.theirs");
+    }
+    WriteFile(".tipview.mine", "not of the scratch naming");  // four letters: not ours
+    kept.insert(".tipview.mine");
+
+    EXPECT_FALSE(ReplaceFile("tipparam", "newer", ReplaceOptions{.rewrite_in_place = in_place}));
+    EXPECT_EQ(ReadFile("tipparam"), "newer");
+    EXPECT_EQ(DirectoryEntries(), kept) << (in_place ? "in place" : "by rename");
+    close(held);
+  }
 }
 
 }  // namespace
