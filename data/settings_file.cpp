@@ -11,6 +11,7 @@
 #include "file_layer.h"
 #include "location_codes.h"
 #include "number_syntax.h"
+#include "safe_text.h"
 #include "safe_write.h"
 #include "short_string.h"
 #include "stop_with_error.h"
@@ -254,6 +255,15 @@ std::string SettingsText(const Settings& settings) {
     text += "\r\n";
   }
   return text;
+}
+
+std::string LineFeedMend(const std::string& directory_shown, const LineFeedEnds& line_feeds) {
+  const Settings meant = line_feeds.written.value_or(kStandardSettings);
+  return "tiplib settings " + ShellWord(directory_shown) + " --next " +
+         std::to_string(meant.tip_index + 1) + " --colours " +
+         std::to_string(meant.colours.text_colour) + " " +
+         std::to_string(meant.colours.high_colour) + " " +
+         std::to_string(meant.colours.back_colour);
 }
 
 void SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,

@@ -44,6 +44,11 @@ Settings LoadSettings(const std::string& directory, std::string& found, const Lo
 // The settings `tiplib init` writes: tip 0, bright white on blue with yellow highlights.
 inline constexpr Settings kStandardSettings{0, ColourSet{15, 14, 1}};
 
+// The command that writes a file with LF line ends again with CR LF, keeping what its lines
+// say (the settings `tiplib init` writes, where they are not four numbers); the directory
+// as it is to be shown, quoted for the shell.
+std::string LineFeedMend(const std::string& directory_shown, const LineFeedEnds& line_feeds);
+
 // The file's text: each value in decimal, each line ended by CR LF.
 std::string SettingsText(const Settings& settings);
 // Writes the settings as the file `name` in `directory`: the file that was read, whatever

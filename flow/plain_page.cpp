@@ -17,9 +17,11 @@ namespace {
 constexpr std::uint32_t kAtPlainPage = location::kPlainPage;
 }
 
-int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool utf8) {
+int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool utf8,
+                 std::string* said_after) {
   RunState state;
   LoadRunSettings(state, arguments);
+  if (said_after) *said_after = LineFeedWarning(state);
   const std::string text = PlainPageText(NextPage(state), utf8);
   // A page that did not arrive (a full disk, a closed output) is no page shown: the walk
   // does not move on past it.
@@ -30,7 +32,6 @@ int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool ut
                   "cannot write the page: " + SystemErrorInWords(error) + " (nothing saved)");
   }
   SaveRunSettings(state);  // as after ESC
-  WarnOfLineFeeds(state);
   return 0;
 }
 

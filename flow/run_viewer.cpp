@@ -7,11 +7,11 @@
 #include "file_layer.h"
 #include "held_signals.h"
 #include "location_codes.h"
+#include "next_page.h"
 #include "random_draw.h"
 #include "safe_text.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
-#include "next_page.h"
 
 namespace tipview {
 
@@ -56,20 +56,14 @@ void SaveRunSettings(const RunState& state, const FileCalls& calls) {
   SaveSettings(state.settings, state.directory, state.settings_file, calls, held.Pause());
 }
 
-void WarnOfLineFeeds(const RunState& state) {
-  if (!state.settings_line_feeds.found) return;
-  const std::string where = DisplayDirectory(state.directory);
-  // What the lines say, where they say four numbers; else the settings `tiplib init` writes.
-  const Settings meant = state.settings_line_feeds.written.value_or(kStandardSettings);
+std::string LineFeedWarning(const RunState& state) {
+  if (!state.settings_line_feeds.found) return {};
   const std::string mend =
-      "tiplib settings " + ShellWord(where) + " --next " + std::to_string(meant.tip_index + 1) +
-      " --colours " + std::to_string(meant.colours.text_colour) + " " +
-      std::to_string(meant.colours.high_colour) + " " + std::to_string(meant.colours.back_colour);
-  std::fprintf(stderr,
-               "tipview: %s ends its lines with LF alone, which reads as tip 1 and colours 0, "
-               "0, 0, so nothing was saved over it; mend it with: %s\n",
-               SafeText(NameInDirectory(state.settings_file, state.directory)).c_str(),
-               SafeText(mend).c_str());
+      LineFeedMend(DisplayDirectory(state.directory), state.settings_line_feeds);
+  return "tipview: " + SafeText(NameInDirectory(state.settings_file, state.directory)) +
+         " ends its lines with LF alone, which reads as tip 1 and colours 0, 0, 0, so nothing "
+         "was saved over it; mend it with: " +
+         SafeText(mend);
 }
 
 void EndRun(RunState& state, Console& console, const FileCalls& calls) {
@@ -80,14 +74,15 @@ void EndRun(RunState& state, Console& console, const FileCalls& calls) {
   console.ClearToLineEnd();
   console.Finish();
   SaveRunSettings(state, calls);
-  WarnOfLineFeeds(state);
 }
 
-int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const FileCalls& calls) {
+int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const FileCalls& calls,
+              std::string* said_after) {
   terminal.RequireSize(kPageColumns, kPageRows, kTooSmallNotice);
   Console console(terminal);
   RunState state;
   StartUp(state, console, arguments);
+  if (said_after) *said_after = LineFeedWarning(state);
   std::uint8_t last_key = 0;
   // The number saved is that of the last page the user saw: a page a terminal too small
   // for it never showed does not count as read.

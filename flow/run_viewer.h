@@ -23,14 +23,17 @@ void EndRun(RunState& state, Console& console, const FileCalls& calls = {});
 // In sequential mode, the settings written whole, or not at all where the file was read
 // from LF line ends: what was misread must not be saved over what the user wrote.
 void SaveRunSettings(const RunState& state, const FileCalls& calls = {});
-// Once the terminal is the user's again: one line on standard error where the settings file
-// has LF line ends, saying that nothing was saved and naming the command that mends it.
-void WarnOfLineFeeds(const RunState& state);
+// What the user is told once the terminal is theirs again, however the run ends, where the
+// settings file has LF line ends: that nothing was saved, and the command that mends it.
+// Empty where there is nothing to say.
+std::string LineFeedWarning(const RunState& state);
 
 // The whole run on a terminal: tip pages until ESC. Returns the exit code; a failure or a
 // break request leaves by exception (RunStopped, BreakRequest, TerminalSignal).
-// `calls` writes the settings file; tests hand in failing ones.
+// `calls` writes the settings file; tests hand in failing ones. `said_after`, where given,
+// gets what is to be told once the terminal is the user's again (LineFeedWarning), as soon
+// as it is known, so that every way out can tell it.
 int RunViewer(std::span<const char* const> arguments, Terminal& terminal,
-              const FileCalls& calls = {});
+              const FileCalls& calls = {}, std::string* said_after = nullptr);
 
 }  // namespace tipview

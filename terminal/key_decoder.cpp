@@ -18,34 +18,62 @@ PcKey Character(std::uint8_t character) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::vector<Sequence> sequences, bool utf8)
-    : sequences_(std::move(sequences)), utf8_(utf8) {}
+KeyDecoder::KeyDecoder(std::vector<Sequence> sequences, bool utf8, Clock::duration escape_delay)
+    : sequences_(std::move(sequences)), utf8_(utf8), escape_delay_(escape_delay) {}
 
-void KeyDecoder::Feed(std::string_view bytes) {
+void KeyDecoder::Feed(std::string_view bytes, Clock::time_point arrival) {
   if (front_ > 0 && front_ >= held_.size() / 2) {
     held_.erase(0, front_);
+    for (Piece& piece : pieces_) piece.end -= front_;
     front_ = 0;
     last_key_start_ = 0;
   }
   const std::size_t room = kCapacity - (held_.size() - front_);
   const std::size_t kept = bytes.size() < room ? bytes.size() : room;
+  if (kept == 0) return;
   held_.append(bytes.data(), kept);
+  pieces_.push_back({held_.size(), arrival});
 }
 
 void KeyDecoder::Clear() {
   held_.clear();
+  pieces_.clear();
   front_ = 0;
   last_key_start_ = 0;
+}
+
+std::size_t KeyDecoder::KeyWindowEnd() const {
+  // No key is longer than this: past it, the window need not be walked.
+  constexpr std::size_t kLongestKey = 4096;
+  std::size_t at = 0;
+  while (at < pieces_.size() && pieces_[at].end <= front_) ++at;
+  if (at == pieces_.size()) return held_.size();
+  std::size_t end = pieces_[at].end;
+  for (++at; at < pieces_.size() && end - front_ < kLongestKey; ++at) {
+    if (pieces_[at].arrival - pieces_[at - 1].arrival >= escape_delay_) break;
+    end = pieces_[at].end;
+  }
+  return end;
+}
+
+bool KeyDecoder::EndsInSettledEscape(Clock::time_point now) const {
+  return !Empty() && static_cast<std::uint8_t>(held_.back()) == kEsc && !pieces_.empty() &&
+         now - pieces_.back().arrival >= escape_delay_;
 }
 
 KeyDecoder::Status KeyDecoder::Next(bool more_may_follow, PcKey& key) {
   const std::size_t start = front_;
   while (!Empty()) {
     std::size_t used = 0;
-    const std::string_view held = std::string_view(held_).substr(front_);
-    const Step step = Decode(held, more_may_follow, key, used);
+    const std::size_t window_end = KeyWindowEnd();
+    // Bytes that came later than the escape delay allows end this key's window: nothing
+    // more can join it.
+    const bool more = more_may_follow && window_end == held_.size();
+    const std::string_view held = std::string_view(held_).substr(front_, window_end - front_);
+    const Step step = Decode(held, more, key, used);
     if (step == Step::kIncomplete) return Status::kIncomplete;
     front_ += used;
+    while (!pieces_.empty() && pieces_.front().end <= front_) pieces_.pop_front();
     if (step == Step::kKey) {
       last_key_start_ = start;
       return Status::kKey;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +11,16 @@
 namespace tipview {
 
 // Turns the bytes a terminal sends for keys into PC keys, in the order they were typed.
-// Holds what has been read and not yet taken, up to kCapacity bytes. No I/O.
+// Holds what has been read and not yet taken, up to kCapacity bytes, each piece with the
+// time it arrived: bytes that came more than the escape delay after the piece before them
+// are never part of the same key, however long they waited to be decoded. No I/O.
 class KeyDecoder {
  public:
+  // How long after an ESC the bytes that follow still belong to it, unless the user says
+  // otherwise (ESCDELAY): long enough for a sequence over a slow link, short enough that ESC
+  // alone feels instant.
+  static constexpr Clock::duration kStandardEscapeDelay = std::chrono::milliseconds(25);
+
   // Typed-ahead keys kept; bytes read past this are dropped, so memory stays bounded
   // however much is pasted.
   static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
@@ -23,30 +31,47 @@ class KeyDecoder {
     PcKey key;
   };
   // `utf8`: characters beyond ASCII arrive as UTF-8; otherwise each such byte is one key.
-  KeyDecoder(std::vector<Sequence> sequences, bool utf8);
+  // `escape_delay`: how long after a piece the next may come and still be part of its key.
+  KeyDecoder(std::vector<Sequence> sequences, bool utf8,
+             Clock::duration escape_delay = kStandardEscapeDelay);
 
-  // Adds bytes as read from the terminal.
-  void Feed(std::string_view bytes);
+  // Adds bytes as read from the terminal, as one piece that arrived at `arrival`.
+  void Feed(std::string_view bytes, Clock::time_point arrival = {});
 
   enum class Status { kKey, kIncomplete, kEmpty };
   // Takes the next key. Bytes that may be the start of a longer key (a lone ESC, part of a
-  // sequence or of a character) give kIncomplete while `more_may_follow`; once nothing more
-  // is coming they are taken for what they are: a lone ESC is ESC, ESC with one
-  // more byte is Alt and that key, and ESC before a whole key sequence is Alt and that key. Every
-  // complete sequence is a key: one that names no PC key is a key without a character all the same.
+  // sequence or of a character) give kIncomplete while `more_may_follow` (more bytes may
+  // still come within the escape delay of the last piece) and nothing later is held; once
+  // nothing more is coming they are taken for what they are: a lone ESC is ESC, ESC with
+  // one more byte is Alt and that key, and ESC before a whole key sequence is Alt and that
+  // key. Every complete sequence is a key: one that names no PC key is a key without a
+  // character all the same.
   Status Next(bool more_may_follow, PcKey& key);
+  // Whether the last byte held is an ESC that nothing followed within the escape delay, as
+  // of `now`: it is an ESC key whatever comes after it.
+  bool EndsInSettledEscape(Clock::time_point now) const;
 
   // The bytes of the key the last kKey took, until the next Feed or Clear.
   std::string_view LastKeyBytes() const {
     return std::string_view(held_).substr(last_key_start_, front_ - last_key_start_);
   }
 
+  Clock::duration EscapeDelay() const { return escape_delay_; }
+
   // Drops every byte held.
   void Clear();
   bool Empty() const { return front_ == held_.size(); }
-  // Bytes dropped because the queue was full.
 
  private:
+  // One read's bytes: where they end in `held_`, and when they came.
+  struct Piece {
+    std::size_t end;
+    Clock::time_point arrival;
+  };
+  // Where the bytes that may form one key with the first one held end: at the first piece
+  // that came more than the escape delay after the one before it.
+  std::size_t KeyWindowEnd() const;
+
   enum class Step { kKey, kSkipped, kIncomplete };
   Step Decode(std::string_view held, bool more_may_follow, PcKey& key, std::size_t& used) const;
   Step AfterEscape(std::string_view held, bool more_may_follow, PcKey& key,
@@ -60,7 +85,9 @@ class KeyDecoder {
 
   std::vector<Sequence> sequences_;
   bool utf8_;
+  Clock::duration escape_delay_;
   std::string held_;
+  std::deque<Piece> pieces_;        // those not wholly taken, in order
   std::size_t front_ = 0;           // the first byte not yet taken
   std::size_t last_key_start_ = 0;  // where the bytes of the key taken last begin
 };

@@ -21,12 +21,16 @@ timespec Until(Clock::time_point deadline) {
 
 }  // namespace
 
-KeyReader::KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay)
-    : fd_(fd), decoder_(std::move(decoder)), escape_delay_(escape_delay) {}
+KeyReader::KeyReader(int fd, KeyDecoder decoder) : fd_(fd), decoder_(std::move(decoder)) {}
+
+bool KeyReader::Reading() const {
+  return !ended_ && (break_byte_ >= 0 || !decoder_.EndsInSettledEscape(Clock::now()));
+}
 
 void KeyReader::ReadAvailable() {
   char bytes[4096];
   const ssize_t n = read(fd_, bytes, sizeof bytes);
+  const Clock::time_point arrival = Clock::now();
   if (n > 0) {
     std::string_view read(bytes, static_cast<std::size_t>(n));
     if (break_byte_ >= 0) {
@@ -39,13 +43,13 @@ void KeyReader::ReadAvailable() {
     // The stop key is taken out of the keys; those typed after it wait for the resume.
     if (stop_byte_ >= 0) {
       for (std::size_t at; (at = read.find(static_cast<char>(stop_byte_))) != read.npos;) {
-        decoder_.Feed(read.substr(0, at));
+        decoder_.Feed(read.substr(0, at), arrival);
         read.remove_prefix(at + 1);
         stop_read_ = true;
       }
     }
-    decoder_.Feed(read);
-    last_arrival_ = Clock::now();
+    decoder_.Feed(read, arrival);
+    last_arrival_ = arrival;
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     ended_ = true;  // end of file, or the terminal has hung up (EIO)
   }
@@ -53,7 +57,7 @@ void KeyReader::ReadAvailable() {
 
 void KeyReader::Pump() {
   // Bounded, so that a flood of input cannot hold up the drawing.
-  for (int reads = 0; reads < 64 && !ended_; ++reads) {
+  for (int reads = 0; reads < 64 && Reading(); ++reads) {
     pollfd watch{fd_, POLLIN, 0};
     if (poll(&watch, 1, 0) <= 0) return;
     if (watch.revents & POLLIN)
@@ -73,12 +77,12 @@ KeyReader::Event KeyReader::Wait(const std::optional<Clock::time_point>& deadlin
   for (;;) {
     std::optional<Clock::time_point> until = deadline;
     if (key != nullptr) {
-      const bool more_may_follow = !ended_ && Clock::now() - last_arrival_ < escape_delay_;
+      const bool more_may_follow = !ended_ && Clock::now() - last_arrival_ < decoder_.EscapeDelay();
       switch (decoder_.Next(more_may_follow, *key)) {
         case KeyDecoder::Status::kKey:
           return Event::kKey;
         case KeyDecoder::Status::kIncomplete: {
-          const Clock::time_point settled = last_arrival_ + escape_delay_;
+          const Clock::time_point settled = last_arrival_ + decoder_.EscapeDelay();
           if (!until || settled < *until) until = settled;
           break;
         }
@@ -91,14 +95,17 @@ KeyReader::Event KeyReader::Wait(const std::optional<Clock::time_point>& deadlin
     timespec timeout{};
     if (until) timeout = Until(*until);
     pollfd watch{fd_, POLLIN, 0};
-    // A closed terminal is watched no more; the wait is then only for time and signals.
-    const int ready = ppoll(&watch, ended_ ? 0 : 1, until ? &timeout : nullptr, wait_mask);
+    // A closed terminal is watched no more, nor one past the run's end; the wait is then
+    // only for time and signals.
+    const int ready = ppoll(&watch, Reading() ? 1 : 0, until ? &timeout : nullptr, wait_mask);
     if (ready < 0) {
       if (errno == EINTR) return Event::kSignal;
       ended_ = true;
       continue;
     }
     if (ready == 0) continue;
+    // Past the run's end by the time the bytes came: they are left where they are.
+    if (!Reading()) continue;
     if (watch.revents & POLLIN)
       ReadAvailable();
     else

@@ -10,13 +10,15 @@
 
 namespace tipview {
 
-// Reads the terminal's key bytes into the decoder's queue: at every wait and whenever the
-// driver draws, so the terminal's own input buffer never fills and a Ctrl-C behind any
-// amount of typed-ahead keys reaches the terminal's signal at once.
+// Reads the terminal's key bytes into the decoder's queue, each piece with the time it
+// arrived: at every wait and whenever the driver draws, so the terminal's own input buffer
+// never fills and a Ctrl-C behind any amount of typed-ahead keys reaches the terminal's
+// signal at once. Once the queue ends in an ESC that nothing followed within the escape
+// delay, the run will end at that ESC: what is typed after it is left in the terminal for
+// whoever reads it next (the shell), unless a break can only be read as a byte.
 class KeyReader {
  public:
-  // `escape_delay`: how long after an ESC further bytes still belong to it.
-  KeyReader(int fd, KeyDecoder decoder, Clock::duration escape_delay);
+  KeyReader(int fd, KeyDecoder decoder);
 
   enum class Event {
     kKey,         // a key, in the argument
@@ -48,10 +50,12 @@ class KeyReader {
  private:
   // Reads once from a readable terminal.
   void ReadAvailable();
+  // Whether the terminal is to be read now: not once it has ended, nor past the ESC that
+  // ends the run.
+  bool Reading() const;
 
   int fd_;
   KeyDecoder decoder_;
-  Clock::duration escape_delay_;
   Clock::time_point last_arrival_{};
   bool ended_ = false;
   int break_byte_ = -1;

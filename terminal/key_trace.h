@@ -16,18 +16,22 @@ std::string KeyTraceLine(std::string_view bytes, const PcKey& key);
 class KeyTrace {
  public:
   KeyTrace() = default;
-  // Opens `path` to append to; where it cannot be opened, Warning() says why.
+  // Opens `path` to append to, following the links on the way only where each is the
+  // user's or root's; where it cannot be opened, Warning() says why.
   explicit KeyTrace(const char* path);
   ~KeyTrace();
   KeyTrace(const KeyTrace&) = delete;
   KeyTrace& operator=(const KeyTrace&) = delete;
 
+  // Appends a key's line. Where that fails, nothing more is traced and Warning() says so.
   void Record(std::string_view bytes, const PcKey& key);
   // What to tell the user once the terminal is theirs again; empty where all is well.
   const std::string& Warning() const { return warning_; }
 
  private:
+  std::string path_;  // as given
   int fd_ = -1;
+  long keys_ = 0;  // recorded so far
   std::string warning_;
 };
 

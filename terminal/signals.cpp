@@ -192,9 +192,62 @@ int PendingTermination() {
 
 namespace {
 
+// While the terminal is the user's and the process stopped, every ending signal acts as it
+// would on any stopped program: `kill %1` ends a stopped viewer at once, and so does the
+// hangup the kernel sends a stopped job whose shell has gone. The signals the caller left
+// blocked stay blocked.
+class EndingSignalsAsFound {
+ public:
+  EndingSignalsAsFound() {
+    sigemptyset(&unblocked_);
+    ForEachEndingSignal([&](int s) {
+      const auto slot = static_cast<std::size_t>(s);
+      if (s >= kSignalSlots || !g_signal_state.replaced[slot]) return;
+      sigaction(s, &g_signal_state.previous[slot], nullptr);
+      if (sigismember(&g_signal_state.previous_mask, s) != 1) sigaddset(&unblocked_, s);
+    });
+    sigprocmask(SIG_UNBLOCK, &unblocked_, nullptr);
+  }
+  ~EndingSignalsAsFound() {
+    sigprocmask(SIG_BLOCK, &unblocked_, nullptr);
+    struct sigaction record = {};
+    record.sa_handler = RecordSignal;
+    record.sa_mask = RecordedSet();
+    ForEachEndingSignal([&](int s) {
+      if (s < kSignalSlots && g_signal_state.replaced[static_cast<std::size_t>(s)])
+        sigaction(s, &record, nullptr);
+    });
+  }
+  EndingSignalsAsFound(const EndingSignalsAsFound&) = delete;
+  EndingSignalsAsFound& operator=(const EndingSignalsAsFound&) = delete;
+
+ private:
+  sigset_t unblocked_{};
+};
+
+// Takes a continue that waits, blocked; true where there was one.
+bool TakePendingContinue() {
+  sigset_t continue_only;
+  sigemptyset(&continue_only);
+  sigaddset(&continue_only, SIGCONT);
+  const timespec now{0, 0};
+  bool taken = false;
+  while (sigtimedwait(&continue_only, nullptr, &now) == SIGCONT) taken = true;
+  return taken;
+}
+
 // Stops the whole process group with `signal_number`'s default action, as the stop key
-// does without us, and returns once continued. The signal is held blocked on entry.
-void StopGroupWith(int signal_number) {
+// does without us, and returns once continued: true then, false where the stop was never
+// obeyed. The kernel drops the job-control stops of a group that no shell can continue
+// (its shell has gone), and nothing would ever wake such a stop.
+bool StopGroupWith(int signal_number) {
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, signal_number);
+  sigaddset(&held, SIGCONT);  // kept pending, so that its arrival can be told
+  sigset_t mask_before;
+  sigprocmask(SIG_BLOCK, &held, &mask_before);
+  TakePendingContinue();
   struct sigaction ours = {};
   sigaction(signal_number, nullptr, &ours);
   signal(signal_number, SIG_DFL);
@@ -205,9 +258,12 @@ void StopGroupWith(int signal_number) {
   sigemptyset(&one);
   sigaddset(&one, signal_number);
   sigprocmask(SIG_UNBLOCK, &one, nullptr);
-  // Continued: the signal is ours again.
+  // Continued (or the stop dropped): the signal is ours again.
   sigprocmask(SIG_BLOCK, &one, nullptr);
   sigaction(signal_number, &ours, nullptr);
+  const bool continued = TakePendingContinue();
+  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  return continued;
 }
 
 }  // namespace
@@ -220,13 +276,44 @@ sigset_t TerminalStops() {
   return stops;
 }
 
-void StopJob(int terminal_fd) {
-  StopGroupWith(SIGTSTP);
-  // Continued in the background (`bg`): stopped again, as a job that wants the terminal is,
-  // until the shell gives it the terminal with `fg`.
-  for (pid_t foreground = tcgetpgrp(terminal_fd); foreground >= 0 && foreground != getpgrp();
-       foreground = tcgetpgrp(terminal_fd))
-    StopGroupWith(SIGTTOU);
+bool InForeground(int terminal_fd) {
+  return tcgetpgrp(terminal_fd) == getpgrp();
+}
+
+namespace {
+
+// Continued in the background (`bg`): stopped again, as a job that wants the terminal is,
+// until the shell gives it the terminal with `fg`.
+bool StopUntilForeground(int terminal_fd) {
+  for (;;) {
+    const pid_t foreground = tcgetpgrp(terminal_fd);
+    if (foreground == getpgrp()) return true;
+    if (foreground < 0) return false;  // the terminal is no longer ours to wait for
+    if (!StopGroupWith(SIGTTOU)) return false;
+  }
+}
+
+}  // namespace
+
+bool WaitForForeground(int terminal_fd) {
+  const EndingSignalsAsFound as_found;
+  return StopUntilForeground(terminal_fd);
+}
+
+bool StopJob(int terminal_fd) {
+  const EndingSignalsAsFound as_found;
+  return StopGroupWith(SIGTSTP) && StopUntilForeground(terminal_fd);
+}
+
+bool InBackground(int terminal_fd) {
+  const pid_t foreground = tcgetpgrp(terminal_fd);
+  if (foreground < 0 || foreground == getpgrp()) return false;
+  // Where SIGTTOU is ignored or blocked the terminal lets a background job have its way.
+  struct sigaction action = {};
+  sigaction(SIGTTOU, nullptr, &action);
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, nullptr, &mask);
+  return action.sa_handler != SIG_IGN && sigismember(&mask, SIGTTOU) != 1;
 }
 
 void SetCrashRestore(int out_fd, std::string_view bytes, int modes_fd, const termios& modes) {

@@ -40,11 +40,24 @@ int PendingTermination();
 // when the shell has already taken the terminal back.
 sigset_t TerminalStops();
 
+// Whether the terminal on `terminal_fd` is our controlling one with us in its foreground.
+bool InForeground(int terminal_fd);
+// Whether we are a background job of the terminal on `terminal_fd`, our controlling one,
+// which a change of its modes would stop (SIGTTOU neither ignored nor blocked).
+bool InBackground(int terminal_fd);
+
 // Stops the whole job (the process group) as the stop key does without us, and returns once
 // it is continued in the foreground of the terminal on `terminal_fd`; continued in the
 // background, it stops again until then, with no busy wait. The caller hands the terminal
-// back first, with TerminalStops() blocked, and takes it again after.
-void StopJob(int terminal_fd);
+// back first, with TerminalStops() blocked, and takes it again after. While stopped, every
+// ending signal takes the action it had before InstallHandlers, as on any stopped program.
+// False where nothing will ever continue the job (its shell has gone, so the kernel drops
+// the stop) or the terminal is no longer ours: the run is to end as after a hangup.
+bool StopJob(int terminal_fd);
+// The waiting part of StopJob alone: stopped as a job that wants the terminal until it is
+// in the foreground, for a job continued in the background after a stop from outside, or
+// started there.
+bool WaitForForeground(int terminal_fd);
 
 // What a crash handler does to put the terminal back: `bytes` written to `out_fd`, and
 // `modes` set on `modes_fd`.

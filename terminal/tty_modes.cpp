@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include "job_control.h"
 
 namespace tipview {
@@ -14,14 +16,28 @@ bool TtyModes::Take(int fd) {
 }
 
 void TtyModes::TakeAgain() {
-  if (fd_ < 0 || tcgetattr(fd_, &user_) != 0) return;
+  termios now{};
+  if (fd_ < 0 || tcgetattr(fd_, &now) != 0) return;
+  // Modes still ours (a stop and continue from outside that no shell saw) are not the
+  // user's: theirs stay as saved.
+  if (!applied_ || !SameModes(now, ours_)) user_ = now;
   Apply();
 }
 
 void TtyModes::Apply() {
+  // Where a change of modes stops a background job, the foreground can have changed by the
+  // time the change is made: what depends on it is decided again once it is made.
+  for (int tries = 0; tries < 8; ++tries) {
+    const bool foreground = tcgetpgrp(fd_) == getpgrp();
+    ApplyFor(foreground);
+    if ((tcgetpgrp(fd_) == getpgrp()) == foreground) return;
+  }
+}
+
+void TtyModes::ApplyFor(bool foreground) {
   // Job control belongs to the terminal's foreground; anywhere else (setsid, say) the
   // terminal would signal someone else's process group, so its keys come to us instead.
-  signals_from_keys_ = tcgetpgrp(fd_) == getpgrp();
+  signals_from_keys_ = foreground;
   // A stop that no one could undo would hang the login: there Ctrl-Z is a key like any other.
   stop_allowed_ = signals_from_keys_ && StopCanBeUndone(fd_);
   termios ours = user_;
@@ -40,12 +56,19 @@ void TtyModes::Apply() {
   ours.c_cc[VMIN] = 1;
   ours.c_cc[VTIME] = 0;
   applied_ = tcsetattr(fd_, TCSANOW, &ours) == 0;
+  // As the terminal holds them, which may round what was asked (the speeds, say).
+  if (applied_ && tcgetattr(fd_, &ours_) != 0) ours_ = ours;
 }
 
 void TtyModes::Restore() {
   if (!applied_) return;
   applied_ = false;
   tcsetattr(fd_, TCSANOW, &user_);
+}
+
+bool TtyModes::SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 int TtyModes::StopByte() const {

@@ -12,8 +12,9 @@ class TtyModes {
  public:
   // Saves the modes of the terminal on `fd` and applies ours. False where it has none.
   bool Take(int fd);
-  // After a stop: the modes as they are now become the user's (the shell may have changed
-  // them meanwhile), and ours are applied again.
+  // After a stop or a continue: the modes as they are now become the user's (the shell may
+  // have changed them meanwhile), unless they are still ours, and ours are applied again;
+  // whether keys make signals and whether the run may stop are decided again.
   void TakeAgain();
   // Puts the user's modes back. Harmless twice.
   void Restore();
@@ -34,9 +35,12 @@ class TtyModes {
 
  private:
   void Apply();
+  void ApplyFor(bool foreground);
+  static bool SameModes(const termios& a, const termios& b);
 
   int fd_ = -1;
   termios user_{};
+  termios ours_{};  // as last applied
   bool applied_ = false;
   bool signals_from_keys_ = true;
   bool stop_allowed_ = true;

@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "run_stops.h"
+#include "environment_number.h"
 #include "frame_writer.h"
 #include "key_reader.h"
 #include "key_trace.h"
 #include "notice_lines.h"
 #include "pc_keys.h"
+#include "run_stops.h"
 #include "signals.h"
 #include "signals_blocked.h"
 #include "terminal_controls.h"
@@ -24,15 +25,11 @@ namespace tipview {
 
 namespace {
 
-// How long after an ESC the bytes that follow still belong to it, unless ESCDELAY (in
-// milliseconds) says otherwise: long enough for a sequence over a slow link, short enough
-// that ESC alone feels instant.
-constexpr int kEscapeDelayMs = 25;
-
+// The escape delay: ESCDELAY in milliseconds where it says a sensible one, else ours.
 Clock::duration EscapeDelay() {
-  const char* setting = std::getenv("ESCDELAY");
-  const int ms = setting && *setting ? std::atoi(setting) : kEscapeDelayMs;
-  return std::chrono::milliseconds(ms > 0 ? ms : kEscapeDelayMs);
+  constexpr long kLongest = 10000;  // ten seconds: past that ESC would seem not to work
+  const std::optional<long> ms = EnvironmentNumber("ESCDELAY", 1, kLongest);
+  return ms ? Clock::duration(std::chrono::milliseconds(*ms)) : KeyDecoder::kStandardEscapeDelay;
 }
 
 // The key sequences of the terminal in use: its terminfo keys, the Enter key of its keypad
@@ -122,40 +119,86 @@ struct TtyTerminal::State {
     signals::SetCrashRestore(STDOUT_FILENO, controls.hand_back, input, modes.UserModes());
   }
 
-  // The stop key: the terminal goes back to the user while the process is stopped, and is
-  // taken again, with our modes over whatever the user's are now, once it continues.
-  void Suspend() {
-    const SignalsBlocked held(signals::TerminalStops());
+  // The terminal given back: the user's modes and screen. The caller holds SIGTTOU and
+  // SIGTTIN off, so that no step is cut off where the shell has already taken the
+  // terminal back.
+  void HandBack() {
     WriteOut(controls.hand_back);
     modes.Restore();
-    signals::StopJob(input);
+  }
+
+  // After a stop, in the foreground again: our modes over whatever the user's are now, the
+  // alternate screen, and the page drawn whole.
+  void TakeBack() {
     modes.TakeAgain();
+    TookModes();
+    WriteOut(controls.enter + controls.enable_line_drawing);
+    signals::TakeContinued();
+    Redraw();
+  }
+
+  // What depends on the modes just taken: the bytes that are the break and the stop, and
+  // what a crash hands back.
+  void TookModes() {
     keys->SetBreakByte(modes.BreakByte());
     keys->SetStopByte(modes.StopByte());
     ArmCrashRestore();
-    WriteOut(controls.enter + controls.enable_line_drawing);
+  }
+
+  void Redraw() {
     std::tie(rows, columns) = TerminalSize(STDOUT_FILENO);
-    signals::TakeContinued();
     needs_clear = true;
     notice_shown = false;
     Draw();
   }
 
+  // The run cannot go on: nothing will ever continue it, or the terminal is gone. It ends
+  // as after a hangup, writing nothing more to a terminal that is no longer ours.
+  [[noreturn]] void EndAsHungUp() {
+    active = false;
+    signals::ClearCrashRestore();
+    throw TerminalSignal(SIGHUP);
+  }
+
+  // The stop key: the terminal goes back to the user while the process is stopped, and is
+  // taken again, with our modes over whatever the user's are now, once it continues in the
+  // foreground.
+  void Suspend() {
+    const SignalsBlocked held(signals::TerminalStops());
+    HandBack();
+    if (!signals::StopJob(input)) EndAsHungUp();
+    TakeBack();
+  }
+
+  // Continued after a stop that was not ours (SIGSTOP from outside): the shell may have
+  // put its own modes back meanwhile, so ours are taken again. Continued in the background,
+  // the terminal is handed back and taken again once the job is in the foreground.
+  void Continued() {
+    if (signals::InForeground(input)) {
+      modes.TakeAgain();
+      TookModes();
+      Redraw();
+      return;
+    }
+    const SignalsBlocked held(signals::TerminalStops());
+    HandBack();
+    if (!signals::WaitForForeground(input)) EndAsHungUp();
+    TakeBack();
+  }
+
   // Acts on what the signal handlers recorded: a signal that ends the run ends it; the
-  // stop key stops; after a resume or a resize the screen is drawn again whole.
+  // stop key stops; after a continue or a resize the screen is drawn again whole.
   void ActOnSignals() {
     if (const int signal_number = signals::PendingTermination())
       throw TerminalSignal(signal_number);
     // Where no one could continue the run, a stop from outside is not obeyed either.
     const bool stop_key = keys->TakeStop();
     if ((signals::TakeStopRequest() || stop_key) && modes.StopAllowed()) Suspend();
-    const bool continued = signals::TakeContinued();
-    const bool resized = signals::TakeResized();
-    if (resized) std::tie(rows, columns) = TerminalSize(STDOUT_FILENO);
-    if (continued || resized) {
-      needs_clear = true;
-      notice_shown = false;
-      Draw();
+    if (signals::TakeContinued()) {
+      signals::TakeResized();
+      Continued();
+    } else if (signals::TakeResized()) {
+      Redraw();
     }
   }
 
@@ -192,11 +235,16 @@ std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
   std::tie(state->rows, state->columns) = TerminalSize(STDOUT_FILENO);
   state->writer = std::make_unique<FrameWriter>(ControlsOfTerminal(LocaleIsUtf8()), DetectDepth());
   state->keys = std::make_unique<KeyReader>(
-      state->input, KeyDecoder(KeySequences(), LocaleIsUtf8()), EscapeDelay());
+      state->input, KeyDecoder(KeySequences(), LocaleIsUtf8(), EscapeDelay()));
 
   if (const char* trace = std::getenv("TIPVIEW_TRACE"); trace && *trace)
     state->trace = std::make_unique<KeyTrace>(trace);
 
+  // Started in the background (`tipview -s &`): stopped, as a job that wants the terminal
+  // is, until it is brought to the foreground; an ending signal meanwhile ends it as it
+  // would end any stopped program.
+  if (signals::InBackground(state->input) && !signals::WaitForForeground(state->input))
+    throw TerminalSignal(SIGHUP);
   // The signals first, so that none finds the terminal in our modes without a handler.
   signals::InstallHandlers();
   if (!state->modes.Take(state->input)) {
@@ -204,9 +252,7 @@ std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
     return nullptr;
   }
   state->active = true;
-  state->keys->SetBreakByte(state->modes.BreakByte());
-  state->keys->SetStopByte(state->modes.StopByte());
-  state->ArmCrashRestore();
+  state->TookModes();
   WriteOut(state->controls.enter + state->controls.enable_line_drawing +
            state->controls.wipe_screen);
   state->writer->Cleared(state->rows, state->columns);
@@ -222,8 +268,8 @@ void TtyTerminal::RequireSize(int columns, int rows, std::string_view notice) {
 void TtyTerminal::Restore() {
   if (!state_->active) return;
   state_->active = false;
-  WriteOut(state_->controls.hand_back);
-  state_->modes.Restore();
+  const SignalsBlocked held(signals::TerminalStops());
+  state_->HandBack();
   signals::ClearCrashRestore();
   // The handlers stay: the process ends next, and a signal meanwhile is only recorded.
 }

@@ -15,6 +15,8 @@ class TtyTerminal final : public Terminal {
  public:
   // Takes over the terminal on standard output, or returns nullptr when there is none that
   // can be driven (output not a terminal, TERM unset or unknown, no cursor addressing).
+  // Started in the background, it waits, stopped, for the foreground; where no shell is
+  // left to give it the terminal it throws TerminalSignal(SIGHUP).
   static std::unique_ptr<TtyTerminal> Open();
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;

@@ -100,10 +100,8 @@ int SettingsCommand(const CommandLine& line, TextOut& out, TextOut& err) {
       if (next || colours)
         err << "; written again with CR LF\n";
       else
-        err << "; mend it with: tiplib settings "
-            << SafeText(ShellWord(where.empty() ? "." : where)) << " --next "
-            << wanted.tip_index + 1 << " --colours " << wanted.colours.text_colour << " "
-            << wanted.colours.high_colour << " " << wanted.colours.back_colour << "\n";
+        err << "; mend it with: " << SafeText(LineFeedMend(where.empty() ? "." : where, line_feeds))
+            << "\n";
     }
     if (!next && !colours) return line_feeds.found ? tiplib_exit::kBadInput : tiplib_exit::kDone;
     if (next) wanted.tip_index = static_cast<std::int16_t>(*next - 1);

@@ -29,11 +29,15 @@ struct BreakRequest : std::runtime_error {
 };
 
 // A signal that ends the run (SIGTERM, SIGHUP): the terminal is restored, nothing is written,
-// and the process ends as the signal would have ended it.
+// and the process ends as the signal would have ended it. Key input that ended for good ends
+// the run as a hangup does, but is no signal: what the user is to be told is still told.
 struct TerminalSignal : std::runtime_error {
-  explicit TerminalSignal(int signal_number)
-      : std::runtime_error("terminating signal"), signal(signal_number) {}
+  explicit TerminalSignal(int signal_number, bool input_ended = false)
+      : std::runtime_error("terminating signal"),
+        signal(signal_number),
+        key_input_ended(input_ended) {}
   int signal;
+  bool key_input_ended;
 };
 
 }  // namespace tipview

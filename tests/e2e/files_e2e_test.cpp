@@ -358,5 +358,35 @@ TEST(FileLimits, ASettingsFileWithLineFeedsAloneIsNeverSavedOver) {
   }
 }
 
+// The page of an LF settings file is black on black: whichever way the user leaves it, they
+// are told once, after the hand-back, what went wrong and how to mend it.
+TEST(FileLimits, TheLineFeedWarningComesOnEveryWayOut) {
+  struct Way {
+    const char* name;
+    const char* keys;
+    int code;
+    bool remove_library;  // before the key: the next page stops the run
+  };
+  const Way ways[] = {{"ESC", "\x1b", 0, false},
+                      {"Ctrl-C", "\x03", 255, false},
+                      {"an error on the next page", "x", 2, true}};
+  for (const Way& way : ways) {
+    TempDir dir;
+    WriteFile("tips.ran", Library(NumberedTips(6)));
+    WriteFile("tipparam", "3\n15\n14\n1\n");
+    VtermSession session(Viewer());
+    ASSERT_TRUE(WaitForPage(session, 0)) << way.name;
+    if (way.remove_library) std::filesystem::remove("tips.ran");
+    session.Send(way.keys);
+    EXPECT_EQ(ExitCode(session.WaitExit()), way.code) << way.name;
+    const std::string said = session.Output().substr(session.Output().rfind("\x1b[?1049l"));
+    EXPECT_EQ(Occurrences(said, "mend it with: tiplib settings " + dir.path() +
+                                    " --next 4 --colours 15 14 1"),
+              1u)
+        << way.name << "\n"
+        << said;
+  }
+}
+
 }  // namespace
 }  // namespace tipview::testing

@@ -23,14 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct LibraryDir {
-  TempDir dir;
-  explicit LibraryDir(int tips = 3) {
-    WriteFile("tips.ran", Library(NumberedTips(tips)));
-    WriteFile("tipparam", kStandardSettings);
-  }
-};
-
 // How a run ends, and what the terminal and the settings must look like afterwards.
 struct WayOut {
   const char* name;
@@ -610,6 +602,26 @@ TEST(TerminalKeys, TheKeyTraceTellsWhatEachKeySent) {
       std::string::npos)
       << after;
   EXPECT_EQ(ReadFile("tipparam"), "8\r\n15\r\n14\r\n1\r\n");
+
+  // A trace that cannot be written is said too, after the hand-back.
+  VtermSession full(Viewer({"-s"}, {{"TIPVIEW_TRACE", "/dev/full"}}));
+  ASSERT_TRUE(WaitForPage(full, 9));
+  full.Send("\x1b");
+  EXPECT_EQ(ExitCode(full.WaitExit()), 0);
+  const std::string said = full.Output().substr(full.Output().rfind("\x1b[?1049l"));
+  EXPECT_NE(said.find("cannot write the key trace /dev/full: "), std::string::npos) << said;
+}
+
+// An ESCDELAY that says no sensible delay is the standard one: ESC still ends the run at
+// once, and nothing overflows.
+TEST(TerminalKeys, AnEscapeDelayOutOfRangeIsTheStandardOne) {
+  for (const char* delay : {"99999999999", "4294967321", "-1", "0", "25ms", ""}) {
+    LibraryDir dir;
+    VtermSession session(Viewer({"-s"}, {{"ESCDELAY", delay}}));
+    ASSERT_TRUE(WaitForPage(session, 1)) << delay;
+    session.Send("\x1b");
+    EXPECT_EQ(ExitCode(session.WaitExit(1000ms)), 0) << "ESCDELAY=" << delay;
+  }
 }
 
 // A key sequence that arrives in two pieces within the escape delay is one key: ESC, then

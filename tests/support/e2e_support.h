@@ -14,6 +14,13 @@ namespace tipview::testing {
 inline constexpr const char* kPrompt = "ESC to exit, any other key for more...";
 inline constexpr const char* kStandardSettings = "0\r\n15\r\n14\r\n1\r\n";
 
+// The tips "tip 1" ... "tip N", each with a space so that it has no leading blank.
+inline std::vector<std::string> NumberedTips(int count) {
+  std::vector<std::string> tips;
+  for (int i = 1; i <= count; ++i) tips.push_back("tip " + std::to_string(i));
+  return tips;
+}
+
 inline VtermSession::Options Viewer(const std::vector<std::string>& arguments = {"-s"},
                                     std::map<std::string, std::string> environment = {}) {
   VtermSession::Options options;
@@ -25,6 +32,30 @@ inline VtermSession::Options Viewer(const std::vector<std::string>& arguments = 
 
 inline int ExitCode(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A directory of `tips` numbered tips and the standard settings, the current directory for
+// the life of the object.
+struct LibraryDir {
+  TempDir dir;
+  explicit LibraryDir(int tips = 3) {
+    WriteFile("tips.ran", Library(NumberedTips(tips)));
+    WriteFile("tipparam", kStandardSettings);
+  }
+};
+
+// An interactive shell with job control (`program` is bash or dash) on the emulated terminal,
+// its prompt "$ ", in the current directory.
+inline VtermSession::Options InteractiveShell(const std::string& program = "/bin/bash") {
+  VtermSession::Options options;
+  options.program = program;
+  if (program.ends_with("bash"))
+    options.arguments = {"--norc", "--noprofile", "-i"};
+  else
+    options.arguments = {"-i"};
+  options.environment = {{"PS1", "$ "}};
+  options.shell_screen = "";
+  return options;
 }
 
 // Waits until page `number` (any page for 0) is wholly drawn: its banner and prompt up and
@@ -40,13 +71,6 @@ inline bool WaitForPage(VtermSession& session, int number,
                session.CursorColumn() == 50;
       },
       timeout);
-}
-
-// The tips "tip 1" ... "tip N", each with a space so that it has no leading blank.
-inline std::vector<std::string> NumberedTips(int count) {
-  std::vector<std::string> tips;
-  for (int i = 1; i <= count; ++i) tips.push_back("tip " + std::to_string(i));
-  return tips;
 }
 
 }  // namespace tipview::testing

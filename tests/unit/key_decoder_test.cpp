@@ -146,9 +146,66 @@ TEST(KeyDecoder, HoldsAtMostItsCapacityAndClears) {
   EXPECT_EQ(decoder.Next(false, key), KeyDecoder::Status::kEmpty);
 }
 
-}  // namespace
-}  // namespace tipview
+// Each piece keeps the time it came: bytes that came more than the escape delay after the
+// piece before them are a key of their own, however long they waited to be decoded; a piece,
+// or pieces within the delay of each other, may make one key.
+TEST(KeyDecoder, PiecesThatCameApartAreKeysApart) {
+  using std::chrono::milliseconds;
+  struct Piece {
+    std::string bytes;
+    int at_ms;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::vector<PcKey> keys;
+  };
+  const Case cases[] = {
+      {"ESC, then a letter 60 ms later", {{"\033", 0}, {"l", 60}}, {Char(27), Char('l')}},
+      {"ESC and a letter in one piece", {{"\033l", 0}}, {Scan(38)}},
+      {"ESC, then a letter within the delay", {{"\033", 0}, {"l", 10}}, {Scan(38)}},
+      {"a letter just at the delay is late", {{"\033", 0}, {"l", 25}}, {Char(27), Char('l')}},
+      {"a sequence in pieces within the delay", {{"\033O", 0}, {"A", 10}}, {Scan(72)}},
+      {"the delay counts from the piece before, not the first",
+       {{"\033", 0}, {"[1", 20}, {"1~", 40}},
+       {Scan(59)}},
+      {"a sequence whose end came late", {{"\033O", 0}, {"A", 60}}, {Scan(24), Char('A')}},
+      {"an ESC behind keys typed ahead",
+       {{"ab", 0}, {"\033", 5}, {"ls", 70}},
+       {Char('a'), Char('b'), Char(27), Char('l'), Char('s')}},
+      {"an ESC at the end of a piece", {{"x\033", 0}, {"q", 60}}, {Char('x'), Char(27), Char('q')}},
+      {"a whole sequence in one late piece stays one key",
+       {{"\033", 0}, {"\033OA", 60}},
+       {Char(27), Scan(72)}},
+  };
+  const Clock::time_point start{std::chrono::hours(1)};
+  for (const Case& c : cases) {
+    KeyDecoder decoder({{"\033OA", Scan(72)}, {"\033[11~", Scan(59)}}, true, milliseconds(25));
+    for (const Piece& piece : c.pieces)
+      decoder.Feed(piece.bytes, start + milliseconds(piece.at_ms));
+    EXPECT_EQ(Keys(decoder), c.keys) << c.name;
+  }
+}
 
-namespace tipview {
-namespace {}  // namespace
+// An ESC that nothing followed within the delay is settled: it is an ESC key whatever comes.
+TEST(KeyDecoder, AnEscIsSettledOnceTheDelayHasPassedWithNothingAfterIt) {
+  using std::chrono::milliseconds;
+  const Clock::time_point start{std::chrono::hours(1)};
+  KeyDecoder decoder({}, true, milliseconds(25));
+  decoder.Feed("a\033", start);
+  EXPECT_FALSE(decoder.EndsInSettledEscape(start + milliseconds(24)));
+  EXPECT_TRUE(decoder.EndsInSettledEscape(start + milliseconds(25)));
+  decoder.Feed("b", start + milliseconds(30));
+  EXPECT_FALSE(decoder.EndsInSettledEscape(start + milliseconds(90))) << "no longer last";
+  PcKey key;
+  while (decoder.Next(false, key) == KeyDecoder::Status::kKey) {
+  }
+  decoder.Feed("\033", start + milliseconds(100));
+  EXPECT_TRUE(decoder.EndsInSettledEscape(start + milliseconds(130)));
+  ASSERT_EQ(decoder.Next(false, key), KeyDecoder::Status::kKey);
+  EXPECT_EQ(key, Char(27));
+  EXPECT_FALSE(decoder.EndsInSettledEscape(start + milliseconds(130))) << "taken";
+}
+
+}  // namespace
 }  // namespace tipview

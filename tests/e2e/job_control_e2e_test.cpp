@@ -1,0 +1,237 @@
+// The viewer under a shell with job control, where the world moves first: a signal while it
+// is stopped, a stop or a start from outside, a shell that goes away, keys that come while a
+// page is being drawn.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e_support.h"
+#include "test_support.h"
+#include "vterm_session.h"
+
+namespace tipview::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A command line that starts the viewer as a job whose process id is in viewer.pid (the
+// shell in front of it becomes the viewer). `said`: the job is a shell that waits for the
+// viewer and then says how it ended; else the viewer alone is the job.
+std::string ViewerJob(bool said = false) {
+  const std::string start = "echo $$ > viewer.pid; exec " + std::string(TIPVIEW_BINARY) + " -s";
+  if (!said) return "sh -c '" + start + "'\r";
+  // The inner shell's $$ escaped for the outer one, within double quotes.
+  return "sh -c 'sh -c \"echo \\$\\$ > viewer.pid; exec " + std::string(TIPVIEW_BINARY) +
+         " -s\"; echo viewer-status=$?'\r";
+}
+
+pid_t ProcessId(const char* file) {
+  pid_t pid = 0;
+  std::ifstream(file) >> pid;
+  return pid;
+}
+
+// What the kernel says of a process: its state letter and the CPU it has used, in clock
+// ticks; state 0 once it is gone.
+struct ProcessState {
+  char state = 0;
+  long ticks = 0;
+};
+
+ProcessState StateOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return {};
+  // The fields after the command's name in parentheses: state is the first, utime and stime
+  // the twelfth and thirteenth.
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  ProcessState state;
+  std::string skipped;
+  fields >> state.state;
+  for (int i = 0; i < 10; ++i) fields >> skipped;
+  long user = 0, system = 0;
+  fields >> user >> system;
+  state.ticks = user + system;
+  return state;
+}
+
+// Whether the process has ended (gone, or a zombie no one has reaped yet) within `within`;
+// `ticks` is the CPU it had used when last seen.
+bool EndsWithin(pid_t pid, std::chrono::milliseconds within, long& ticks) {
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  for (;;) {
+    const ProcessState now = StateOf(pid);
+    if (now.state == 0 || now.state == 'Z') return true;
+    ticks = now.ticks;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+bool OursAreTheModes(const termios& modes) {
+  return (modes.c_lflag & (ICANON | ECHO)) == 0 && (modes.c_iflag & (IXON | IXOFF)) == 0 &&
+         (modes.c_lflag & ISIG) != 0;
+}
+
+// A stopped viewer obeys an ending signal at once, as any stopped program does when a shell
+// sends it one (the signal, then SIGCONT), with the terminal left exactly as the user has it
+// and nothing more written to it. Under dash, which restores no modes of its own, the modes
+// seen are the ones the viewer left.
+TEST(JobControl, AnEndingSignalEndsAStoppedViewerWithoutFg) {
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    LibraryDir dir;
+    VtermSession session(InteractiveShell("/bin/dash"));
+    ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
+    const termios user = session.ModesNow();
+    session.Send(ViewerJob(true));
+    ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+    const pid_t viewer = ProcessId("viewer.pid");
+    ASSERT_GT(viewer, 0);
+    session.Send("\x1a");
+    ASSERT_TRUE(session.WaitForTextAnywhere("Stopped")) << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] { return StateOf(viewer).state == 'T'; }));
+    const std::size_t before = session.Output().size();
+    kill(viewer, signal_number);
+    kill(viewer, SIGCONT);
+    long ticks = 0;
+    EXPECT_TRUE(EndsWithin(viewer, 1000ms, ticks)) << strsignal(signal_number);
+    EXPECT_TRUE(VtermSession::SameModes(session.ModesNow(), user)) << strsignal(signal_number);
+    session.Send("fg\r");
+    const std::string status = "viewer-status=" + std::to_string(128 + signal_number);
+    EXPECT_TRUE(session.WaitForTextAnywhere(status)) << session.ScreenText();
+    EXPECT_EQ(session.Output().find("\x1b[?1049", before), std::string::npos)
+        << strsignal(signal_number) << ": written to after the hand-back";
+    EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+    session.Send("exit\r");
+    session.WaitExit();
+  }
+}
+
+// Once its shell has gone, a stopped viewer can never be continued in the foreground: it ends
+// as after a hangup, at once, and never spins waiting.
+TEST(JobControl, AStoppedViewerWhoseShellHasGoneEndsAtOnce) {
+  struct Way {
+    const char* name;
+    const char* leave;  // what is typed to the inner shell, or empty: it is killed
+  };
+  const Way ways[] = {{"the inner shell killed", ""}, {"the inner shell exited twice", "exit\r"}};
+  for (const Way& way : ways) {
+    LibraryDir dir;
+    VtermSession session(InteractiveShell("/bin/dash"));
+    ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
+    session.Send("dash -i\r");
+    session.Send("PS1='inner$ '; echo $$ > inner.pid\r");
+    ASSERT_TRUE(session.WaitForTextAnywhere("inner$ ")) << session.ScreenText();
+    session.Send(ViewerJob());
+    ASSERT_TRUE(WaitForPage(session, 1)) << way.name << "\n" << session.ScreenText();
+    const pid_t viewer = ProcessId("viewer.pid");
+    session.Send("\x1a");
+    ASSERT_TRUE(session.WaitForTextAnywhere("Stopped")) << way.name << "\n" << session.ScreenText();
+    if (*way.leave) {
+      session.Send(way.leave);
+      session.Send(way.leave);
+    } else {
+      kill(ProcessId("inner.pid"), SIGKILL);
+    }
+    long ticks = 0;
+    EXPECT_TRUE(EndsWithin(viewer, 1000ms, ticks)) << way.name << ": still there";
+    EXPECT_LT(ticks, sysconf(_SC_CLK_TCK) / 10) << way.name << ": spun";
+    if (StateOf(viewer).state != 0 && StateOf(viewer).state != 'Z') kill(viewer, SIGKILL);
+    EXPECT_EQ(ReadFile("tipparam"), kStandardSettings) << way.name;
+    session.Send("exit\r");
+    session.WaitExit();
+  }
+}
+
+// A stop that was not the viewer's own (SIGSTOP from outside), then `fg` under bash, which
+// puts its own modes back meanwhile: the viewer takes its modes again, so keys are keys and
+// ESC ends the run at once.
+TEST(JobControl, AfterAStopFromOutsideFgGivesTheViewerItsModes) {
+  LibraryDir dir;
+  VtermSession session(InteractiveShell());
+  ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
+  session.Send(ViewerJob());
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  const pid_t viewer = ProcessId("viewer.pid");
+  kill(viewer, SIGSTOP);
+  ASSERT_TRUE(session.WaitForTextAnywhere("Stopped")) << session.ScreenText();
+  session.Send("fg\r");
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  EXPECT_TRUE(session.WaitUntil([&] { return OursAreTheModes(session.ModesNow()); }, 2000ms));
+  session.Send("x");
+  ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
+  session.Send("echo status=$?\r");
+  EXPECT_TRUE(session.WaitForTextAnywhere("status=0")) << session.ScreenText();
+  EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
+  session.Send("exit\r");
+  session.WaitExit();
+}
+
+// Started in the background, the viewer waits stopped for the terminal; brought to the
+// foreground it is a job like any other: Ctrl-Z stops it and `fg` gives the page back.
+TEST(JobControl, StartedInTheBackgroundThenFgIsAForegroundJob) {
+  LibraryDir dir;
+  VtermSession session(InteractiveShell());
+  ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
+  session.Send(std::string(TIPVIEW_BINARY) + " -s &\r");
+  // The shell says a job has stopped when it next shows its prompt.
+  bool stopped = false;
+  for (int tries = 0; tries < 50 && !stopped; ++tries) {
+    session.Send("jobs\r");
+    stopped =
+        session.WaitUntil([&] { return Occurrences(session.Output(), "Stopped") > 0; }, 100ms);
+  }
+  ASSERT_TRUE(stopped) << session.ScreenText();
+  EXPECT_FALSE(session.OnAlternateScreen()) << "drawn from the background";
+  session.Send("fg\r");
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  EXPECT_TRUE(OursAreTheModes(session.ModesNow()));
+  const std::size_t stops = Occurrences(session.Output(), "Stopped");
+  session.Send("\x1a");
+  ASSERT_TRUE(session.WaitUntil([&] { return Occurrences(session.Output(), "Stopped") > stops; }))
+      << session.ScreenText();
+  EXPECT_FALSE(session.OnAlternateScreen());
+  session.Send("fg\r");
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
+  session.Send("echo status=$?\r");
+  EXPECT_TRUE(session.WaitForTextAnywhere("status=0")) << session.ScreenText();
+  session.Send("exit\r");
+  session.WaitExit();
+}
+
+// Keys pressed while pages are being drawn keep the time they came: an ESC and, longer
+// after it than the escape delay, the user's next command are ESC and then a command for
+// the shell, not Alt and a letter, however long the animation held them.
+TEST(JobControl, WhatIsTypedAfterEscDuringAnAnimationReachesTheShell) {
+  LibraryDir dir(10);
+  VtermSession session(InteractiveShell());
+  ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
+  session.Send(std::string(TIPVIEW_BINARY) + " -s\r");
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  // Four pages to draw, over 400 ms: the ESC and the command come while they are drawn.
+  session.Send("    ");
+  std::this_thread::sleep_for(20ms);
+  session.Send("\x1b");
+  std::this_thread::sleep_for(100ms);
+  session.Send("echo status=$?\r");
+  EXPECT_TRUE(session.WaitForTextAnywhere("status=0", 3000ms)) << session.ScreenText();
+  EXPECT_FALSE(session.OnAlternateScreen());
+  EXPECT_EQ(ReadFile("tipparam"), "5\r\n15\r\n14\r\n1\r\n");
+  session.Send("exit\r");
+  session.WaitExit();
+}
+
+}  // namespace
+}  // namespace tipview::testing
