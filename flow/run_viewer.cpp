@@ -78,7 +78,7 @@ void EndRun(RunState& state, Console& console, const FileCalls& calls) {
 
 int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const FileCalls& calls,
               std::string* said_after) {
-  terminal.RequireSize(kPageColumns, kPageRows, kTooSmallNotice);
+  terminal.RequireWhole(kFrameRect, kTooSmallNotice);
   Console console(terminal);
   RunState state;
   StartUp(state, console, arguments);

@@ -8,8 +8,10 @@ namespace tipview {
 namespace {
 
 // Where the page stands on the 80x25 screen.
-constexpr std::int16_t kFrameLeft = 10, kFrameTop = 2, kFrameRight = kPageColumns,
-                       kFrameBottom = kPageRows;
+constexpr auto kFrameLeft = static_cast<std::int16_t>(kFrameRect.left);
+constexpr auto kFrameTop = static_cast<std::int16_t>(kFrameRect.top);
+constexpr auto kFrameRight = static_cast<std::int16_t>(kFrameRect.right);
+constexpr auto kFrameBottom = static_cast<std::int16_t>(kFrameRect.bottom);
 constexpr std::int16_t kDoubleBorder = 2;
 // The text window: the frame's inside less its leftmost column.
 constexpr std::uint8_t kTextLeft = 12, kTextTop = 3, kTextRight = 52, kTextBottom = 20;

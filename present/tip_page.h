@@ -17,9 +17,9 @@ inline constexpr std::string_view kPrompt = "ESC to exit, any other key for more
 // What a terminal too small for the frame shows instead.
 inline constexpr std::string_view kTooSmallNotice =
     "tipview: make the window at least 53x21, or press ESC";
-// The smallest terminal that shows the whole frame: its right column and bottom row.
-inline constexpr int kPageColumns = 53;
-inline constexpr int kPageRows = 21;
+// Where every page's frame stands on the screen; a terminal shows the page only where it
+// shows the whole frame.
+inline constexpr ScreenRect kFrameRect{10, 2, 53, 21};
 
 // One tip page as it reads, part by part, top to bottom.
 struct PageText {

@@ -20,14 +20,21 @@ struct PcKey {
   bool operator==(const PcKey&) const = default;
 };
 
+// A rectangle of the screen's cells, counted from 1, both corners included.
+struct ScreenRect {
+  int left = 1, top = 1, right = TextScreen::kColumns, bottom = TextScreen::kRows;
+};
+
 // What lies beneath the console: something that shows the cell memory, reads keys, beeps
 // and keeps time. The real one drives a terminal; tests use a scripted one.
 class Terminal {
  public:
   virtual ~Terminal() = default;
 
-  // The smallest size that shows what is drawn, and what to say instead on a smaller one.
-  virtual void RequireSize(int columns, int rows, std::string_view notice) = 0;
+  // The part of the screen that must be seen whole: a terminal that ends before its
+  // bottom-right cell shows `notice` instead, and one larger than the screen shows the
+  // screen placed so that this part stands at its centre. Said before the first Show.
+  virtual void RequireWhole(const ScreenRect& part, std::string_view notice) = 0;
   // Shows the screen as the model holds it, in one refresh.
   virtual void Show(const TextScreen& screen) = 0;
   // Whether the screen last handed to Show has been on the terminal whole: false while a

@@ -15,6 +15,15 @@ bool SameColours(const CellStyle& a, const CellStyle& b) {
          (a.default_colours || (a.foreground == b.foreground && a.background == b.background));
 }
 
+// How far in the model's first cell stands, along a terminal of `size` cells that shows
+// `shown` of the model's: so that the part from `first` to `last` has its centre at the
+// terminal's, rounded down, and the model stays whole on the terminal.
+int CentringOffset(int size, int shown, int first, int last) {
+  const int spare = size - shown;
+  if (spare <= 0) return 0;
+  return std::clamp((size + 1 - first - last) / 2, 0, spare);
+}
+
 }  // namespace
 
 FrameWriter::FrameWriter(TerminalControls controls, ColourDepth depth)
@@ -26,9 +35,8 @@ FrameWriter::FrameWriter(TerminalControls controls, ColourDepth depth)
 void FrameWriter::Cleared(int row_count, int column_count) {
   rows_ = std::min(row_count, TextScreen::kRows);
   columns_ = std::min(column_count, TextScreen::kColumns);
-  // A larger terminal shows the screen centred, as dialog centres its box.
-  top_ = (row_count - rows_) / 2;
-  left_ = (column_count - columns_) / 2;
+  top_ = CentringOffset(row_count, rows_, centre_on_.top, centre_on_.bottom);
+  left_ = CentringOffset(column_count, columns_, centre_on_.left, centre_on_.right);
   terminal_rows_ = row_count;
   terminal_columns_ = column_count;
   for (auto& row : shown_) row.fill(Shown{});

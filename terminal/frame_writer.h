@@ -7,6 +7,7 @@
 #include "colour_map.h"
 #include "cp437.h"
 #include "terminal_controls.h"
+#include "terminal_interface.h"
 #include "text_screen.h"
 
 namespace tipview {
@@ -20,8 +21,15 @@ class FrameWriter {
 
   // The terminal's screen is blank in its own colours, the cursor at its top-left, all
   // attributes off, and `row_count` by `column_count` large. On a larger terminal than the
-  // model, the model is shown centred.
+  // model, the model is placed so that the part given to CentreOn stands at the terminal's
+  // centre (rounded down, as dialog centres its box), the whole model still on the terminal.
   void Cleared(int row_count, int column_count);
+  // The part of the model to centre on, from the next Cleared on: the whole model unless
+  // said otherwise.
+  void CentreOn(const ScreenRect& part) { centre_on_ = part; }
+  // Where the model's top-left cell stands on the terminal, counted from 0.
+  int Top() const { return top_; }
+  int Left() const { return left_; }
   // Appends the bytes that show `screen`, the cursor where the model has it.
   void Write(const TextScreen& screen, std::string& out);
 
@@ -38,6 +46,7 @@ class FrameWriter {
   TerminalControls controls_;
   ColourDepth depth_;
   int rows_ = 0, columns_ = 0;                    // of the model that the terminal shows
+  ScreenRect centre_on_;                          // what stands at the terminal's centre
   int top_ = 0, left_ = 0;                        // where the model's top-left cell stands
   int terminal_rows_ = 0, terminal_columns_ = 0;  // of the terminal
   std::array<std::array<Shown, TextScreen::kColumns>, TextScreen::kRows> shown_{};

@@ -259,10 +259,13 @@ std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
   return std::unique_ptr<TtyTerminal>(new TtyTerminal(std::move(state)));
 }
 
-void TtyTerminal::RequireSize(int columns, int rows, std::string_view notice) {
-  state_->needed_columns = columns;
-  state_->needed_rows = rows;
+void TtyTerminal::RequireWhole(const ScreenRect& part, std::string_view notice) {
+  state_->needed_columns = part.right;
+  state_->needed_rows = part.bottom;
   state_->too_small_notice = notice;
+  state_->writer->CentreOn(part);
+  // Nothing is drawn yet: the terminal is as Open left it, blank, the cursor at its top-left.
+  state_->writer->Cleared(state_->rows, state_->columns);
 }
 
 void TtyTerminal::Restore() {

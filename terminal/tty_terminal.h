@@ -22,7 +22,7 @@ class TtyTerminal final : public Terminal {
   TtyTerminal(const TtyTerminal&) = delete;
   TtyTerminal& operator=(const TtyTerminal&) = delete;
 
-  void RequireSize(int columns, int rows, std::string_view notice) override;
+  void RequireWhole(const ScreenRect& part, std::string_view notice) override;
   void Show(const TextScreen& screen) override;
   bool FrameSeen() const override;
   PcKey ReadKey() override;

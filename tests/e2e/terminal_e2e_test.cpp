@@ -659,24 +659,30 @@ TEST(TerminalSize, ResizeRedrawsAndASmallTerminalShowsANotice) {
 
 // A terminal larger than the screen shows it centred both ways, and centred again after a
 // resize; at 80x25 it fills the terminal.
-TEST(TerminalSize, ALargerTerminalShowsTheScreenCentred) {
+// A larger terminal has the frame at its centre, rounded down, and has it there again after
+// a resize; the whole screen stays on the terminal.
+TEST(TerminalSize, ALargerTerminalShowsTheFrameAtItsCentre) {
   LibraryDir dir;
   VtermSession::Options options = Viewer();
-  options.rows = 60;
-  options.columns = 200;
+  options.rows = 40;
+  options.columns = 120;
   VtermSession session(options);
   const std::string banner = "Orvandelmire Tip of the Day....#1";
-  // The model's cell (10, 2), the frame's corner, 60 columns and 17 rows in.
-  ASSERT_TRUE(session.WaitForText(20, 72, banner)) << session.ScreenText();
-  EXPECT_EQ(session.CellAt(70, 19).ch, U'╔');
-  EXPECT_EQ(session.CellAt(113, 38).ch, U'╝');
+  // The frame's top-left corner, the model's cell (10, 2), 29 columns and 9 rows in.
+  ASSERT_TRUE(session.WaitForText(12, 41, banner)) << session.ScreenText();
+  EXPECT_EQ(session.CellAt(39, 11).ch, U'╔');
+  EXPECT_EQ(session.CellAt(82, 30).ch, U'╝');
+  session.Resize(60, 200);
+  ASSERT_TRUE(session.WaitForText(22, 81, banner)) << session.ScreenText();
+  EXPECT_EQ(session.CellAt(79, 21).ch, U'╔');
+  EXPECT_EQ(session.CellAt(122, 40).ch, U'╝');
   EXPECT_TRUE(session.WaitUntil([&] {
-    return session.CursorRow() == 37 && session.CursorColumn() == 110;
+    return session.CursorRow() == 39 && session.CursorColumn() == 119;
   })) << "the cursor after the prompt";
-  session.Resize(30, 81);  // odd room: the extra column goes to the right
-  ASSERT_TRUE(session.WaitForText(5, 12, banner)) << session.ScreenText();
-  EXPECT_EQ(session.CellAt(10, 4).ch, U'╔');
-  EXPECT_EQ(session.CellAt(9, 4).ch, U' ');
+  session.Resize(30, 81);  // one spare column and five spare rows: the frame moves by what fits
+  ASSERT_TRUE(session.WaitForText(7, 13, banner)) << session.ScreenText();
+  EXPECT_EQ(session.CellAt(11, 6).ch, U'╔');
+  EXPECT_EQ(session.CellAt(10, 6).ch, U' ');
   session.Resize(25, 80);
   session.Send("x");
   ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();

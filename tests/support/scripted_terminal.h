@@ -30,9 +30,8 @@ class ScriptedTerminal : public Terminal {
   explicit ScriptedTerminal(std::vector<Step> script = {})
       : script_(script.begin(), script.end()) {}
 
-  void RequireSize(int columns, int rows, std::string_view notice) override {
-    required_columns = columns;
-    required_rows = rows;
+  void RequireWhole(const ScreenRect& part, std::string_view notice) override {
+    required_part = part;
     too_small_notice = notice;
   }
   void Show(const TextScreen& screen) override { frames.push_back({now_, screen}); }
@@ -79,7 +78,7 @@ class ScriptedTerminal : public Terminal {
   bool finished = false;
   bool frames_seen = true;  // false: a terminal too small for the page
   TextScreen final;
-  int required_columns = 0, required_rows = 0;
+  ScreenRect required_part{0, 0, 0, 0};
   std::string too_small_notice;
 
  private:

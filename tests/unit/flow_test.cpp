@@ -97,8 +97,10 @@ TEST(Flow, ThePageStandsWhereItBelongsInTheSettingsColours) {
   EXPECT_EQ(page.CursorScreenColumn(), 50);  // waiting in column 39 of the prompt row
   EXPECT_EQ(page.CursorScreenRow(), 20);
   // The terminal is told the size the frame needs: its right column and bottom row.
-  EXPECT_EQ(terminal.required_columns, 53);
-  EXPECT_EQ(terminal.required_rows, 21);
+  EXPECT_EQ(terminal.required_part.left, 10);
+  EXPECT_EQ(terminal.required_part.top, 2);
+  EXPECT_EQ(terminal.required_part.right, 53);
+  EXPECT_EQ(terminal.required_part.bottom, 21);
 }
 
 TEST(Flow, ATipLongerThanThePageShowsSixteenLinesBesideTheVersion) {

@@ -60,6 +60,28 @@ TEST(FrameWriter, ALargerTerminalShowsTheModelCentred) {
   EXPECT_EQ(Frame(tall, screen), "\x1b[8da\x1b[9d\rb\x1b[10d\r");
 }
 
+// Centred on a part of the screen (the page's frame), a larger terminal has that part's
+// centre at its own, rounded down, with the whole screen still on it; at 80x25 and below
+// the screen stands at the top-left. Each dimension on its own.
+TEST(FrameWriter, ALargerTerminalHasThePartCentredOnAtItsCentre) {
+  struct Case {
+    int rows, columns;
+    int top, left;  // where the screen's first cell stands, counted from 0
+  };
+  const Case cases[] = {
+      {25, 80, 0, 0},    {26, 81, 1, 1},   {30, 100, 4, 19}, {40, 120, 9, 29},
+      {60, 200, 19, 69}, {24, 79, 0, 0},   {25, 120, 0, 29}, {40, 80, 9, 0},
+      {27, 82, 2, 2},    {22, 143, 0, 40}, {23, 144, 0, 41}, {100, 81, 39, 1},
+  };
+  for (const Case& c : cases) {
+    FrameWriter writer(XtermControls(), ColourDepth::kSixteen);
+    writer.CentreOn(ScreenRect{10, 2, 53, 21});
+    writer.Cleared(c.rows, c.columns);
+    EXPECT_EQ(writer.Top(), c.top) << c.columns << "x" << c.rows;
+    EXPECT_EQ(writer.Left(), c.left) << c.columns << "x" << c.rows;
+  }
+}
+
 TEST(FrameWriter, WritesOnlyWhatChangedAndPutsTheCursorBack) {
   FrameWriter writer = ClearedWriter();
   TextScreen screen;
