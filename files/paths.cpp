@@ -37,4 +37,9 @@ std::string DataDirectory() {
   return directory && *directory ? directory : "";
 }
 
+std::string DataDirectoryOrCurrent() {
+  const std::string directory = DataDirectory();
+  return directory.empty() ? "." : directory;
+}
+
 }  // namespace tipview

@@ -14,6 +14,8 @@ std::string NameInDirectory(std::string_view name, const std::string& directory)
 // Where the data files are: TIPVIEW_DIR when it is set and not empty, else the current
 // directory (empty).
 std::string DataDirectory();
+// The same, the current directory written ".": a directory as a command names it.
+std::string DataDirectoryOrCurrent();
 // The directory part of a path: "." for a plain name.
 std::string DirectoryOf(const std::string& path);
 

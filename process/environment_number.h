@@ -4,9 +4,9 @@
 
 namespace tipview {
 
-// The number an environment variable gives, where it is set to decimal digits alone (no
-// sign, blank or other byte) within `least` and `most`; nothing otherwise, so that the caller
-// falls back to its own value and an absurd setting is never a hang.
+// The number an environment variable gives, where it is set to decimal digits alone within
+// `least` and `most` (DecimalNumber); nothing otherwise, so that the caller falls back to its
+// own value and an absurd setting is never a hang.
 std::optional<long> EnvironmentNumber(const char* name, long least, long most);
 
 }  // namespace tipview

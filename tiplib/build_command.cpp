@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "ascii.h"
-#include "command_support.h"
+#include "commands.h"
 #include "interruption.h"
 #include "library_file.h"
 #include "safe_text.h"
@@ -25,14 +25,10 @@ namespace tipview {
 
 namespace {
 
-// The viewer's tip number is 16-bit: past this many records its walk stops.
 // Problems reported before the rest are only counted.
 constexpr std::size_t kMostProblemsShown = 20;
 // Records gathered before they are written.
 constexpr std::size_t kRecordsPerWrite = 100;
-constexpr const char* kBuildUsage =
-    "tiplib build SOURCE... [-o FILE] [--from ENCODING] [--wrap] [--skip] [--replace] "
-    "[--all-problems]";
 
 // Problems as they are found, in line order, the first 20 shown.
 class ProblemReport {
@@ -224,9 +220,9 @@ namespace {
 
 // What the command line asks of a build.
 struct BuildOptions {
-  std::string output;
-  std::string from;  // the sources' encoding, where --from names one
-  bool wrap = false, skip = false, replace = false, all = false;
+  std::optional<std::string> output;  // tips.ran where none is named
+  std::optional<std::string> from;    // the sources' encoding, where --from names one
+  bool wrap = false, skip = false, replace = false, all_problems = false;
 };
 
 // One source opened: its name as a message shows it, and what it is read from.
@@ -270,7 +266,7 @@ int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOut
                ProblemReport& report, BuildState& state, TextOut& err) {
   // Text in another encoding is read through iconv, once: as --from names it, else as a
   // UTF-16 or UTF-32 byte order mark does.
-  std::string encoding = options.from;
+  std::string encoding = options.from.value_or("");
   if (encoding.empty() && S_ISREG(source.info.st_mode))
     encoding = EncodingOfByteOrderMark(source.fd);
   if (AsciiEqualIgnoringCase(encoding.c_str(), "utf-8") ||
@@ -287,9 +283,9 @@ int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOut
     }
   }
   SourceLines lines(decoded.fd >= 0 ? decoded.fd : source.fd);
-  TipReader reader(
-      lines,
-      ParseOptions{.wrap = options.wrap, .replace = options.replace, .all_problems = options.all});
+  TipReader reader(lines, ParseOptions{.wrap = options.wrap,
+                                       .replace = options.replace,
+                                       .all_problems = options.all_problems});
   report.SetSource(source.name);
   BuildCounts& counts = state.counts;
   ReadTip tip;
@@ -392,24 +388,17 @@ int Refusal(const BuildCounts& counts, const std::string& sources, TextOut& err)
 
 }  // namespace
 
-int Build(const CommandLine& line, TextOut& out, TextOut& err) {
-  if (line.positional.empty()) {
-    err << "usage: " << kBuildUsage << "\n";
-    return tiplib_exit::kUsage;
-  }
-  BuildOptions options;
-  options.output = line.Has("-o") ? line.Values("-o")->front() : "tips.ran";
-  options.from = line.Has("--from") ? line.Values("--from")->front() : std::string();
-  options.wrap = line.Has("--wrap");
-  options.skip = line.Has("--skip");
-  options.replace = line.Has("--replace");
-  options.all = line.Has("--all-problems");
+namespace {
 
+int Build(const BuildOptions& options, const Call& call) {
+  if (call.positional.empty()) return call.Refuse("no SOURCE given");
+  TextOut& err = call.err;
+  const std::string output = options.output.value_or("tips.ran");
   // Every source is opened and checked before anything is made.
-  std::vector<OpenSource> sources(line.positional.size());
+  std::vector<OpenSource> sources(call.positional.size());
   std::string names;
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (const std::string failure = Open(line.positional[i], options.output, sources[i]);
+    if (const std::string failure = Open(call.positional[i], output, sources[i]);
         !failure.empty()) {
       err << "tiplib: " << failure << "\n";
       return tiplib_exit::kBadInput;
@@ -420,12 +409,12 @@ int Build(const CommandLine& line, TextOut& out, TextOut& err) {
   // Made before the output, so that a signal ends the process only once the scratch file
   // is gone.
   const Interruption interruption;
-  LibraryOutput library(options.output);
+  LibraryOutput library(output);
   if (const std::string failure = library.Begin(); !failure.empty()) {
     err << "tiplib: " << library.name() << ": " << failure << "\n";
     return tiplib_exit::kBadInput;
   }
-  ProblemReport report(err, sources.front().name, options.all);
+  ProblemReport report(err, sources.front().name, options.all_problems);
   BuildState state;
   state.records.reserve((kRecordsPerWrite + 1) * kTipRecordBytes);
   for (const OpenSource& source : sources)
@@ -435,7 +424,7 @@ int Build(const CommandLine& line, TextOut& out, TextOut& err) {
   if (const int status = Refusal(state.counts, names, err)) return status;
   std::string& write_failure = state.write_failure;
   if (write_failure.empty() && !state.records.empty()) write_failure = library.Write(state.records);
-  if (write_failure.empty()) write_failure = library.Commit(out);
+  if (write_failure.empty()) write_failure = library.Commit(call.out);
   if (!write_failure.empty()) {
     err << "tiplib: " << library.name() << ": " << write_failure << "\n";
     return tiplib_exit::kBadInput;
@@ -443,6 +432,35 @@ int Build(const CommandLine& line, TextOut& out, TextOut& err) {
   err << "tiplib: wrote " << Counted(state.counts.tips, "tip", "tips") << " to " << library.name()
       << "\n";
   return tiplib_exit::kDone;
+}
+
+}  // namespace
+
+const Command& BuildCommand() {
+  static const Command command = DeclareCommand<BuildOptions>(
+      "build",
+      "tiplib build SOURCE... [-o FILE] [--from ENCODING] [--wrap] [--skip] [--replace] "
+      "[--all-problems]",
+      "Makes a tip library (default tips.ran) from UTF-8 text files, in order, whose tips are\n"
+      "separated by lines holding only %, as cookie files are. Tabs are expanded to\n"
+      "8 columns, typographic quotes, dashes and the like take their nearest form.\n"
+      "Each tip has at most 8 lines of at most 80 characters and must fit one page\n"
+      "of the viewer (15 lines of 40 columns). SOURCE - reads standard input;\n"
+      "-o - writes standard output. Nothing is written when a tip does not fit.\n"
+      "  -o FILE, --output FILE  the library to write\n"
+      "  --from ENCODING  the source's encoding where it is not UTF-8 (latin1, cp1252,\n"
+      "           utf-16, ...: any that iconv knows); a UTF-16 or UTF-32 byte order mark\n"
+      "           is read without it\n"
+      "  --wrap   re-flow each paragraph of a tip to 80 columns first\n"
+      "  --skip   leave out the tips that do not fit, naming each\n"
+      "  --replace  put ? for a character with no form at all, counted\n"
+      "  --all-problems  show every problem, not the first 20\n",
+      {Value("--output", &BuildOptions::output, 'o'), Value("--from", &BuildOptions::from),
+       Flag("--wrap", &BuildOptions::wrap), Flag("--skip", &BuildOptions::skip),
+       Flag("--replace", &BuildOptions::replace),
+       Flag("--all-problems", &BuildOptions::all_problems)},
+      Build);
+  return command;
 }
 
 }  // namespace tipview

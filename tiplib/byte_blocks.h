@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -16,6 +17,22 @@ inline std::uint64_t LoadBlock(const char* bytes) {
   std::uint64_t block;
   std::memcpy(&block, bytes, sizeof block);
   return block;
+}
+
+inline std::uint64_t LoadBlock(const std::uint8_t* bytes) {
+  return LoadBlock(reinterpret_cast<const char*>(bytes));
+}
+
+// Calls `look` with each block of eight of the `count` bytes at `bytes`, the last of them
+// overlapping the one before where `count` is no multiple of eight; false where `count` is
+// too short for a block.
+template <typename Look>
+bool ForEachBlock(const std::uint8_t* bytes, std::size_t count, Look look) {
+  if (count < 8) return false;
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) look(LoadBlock(bytes + at));
+  if (at < count) look(LoadBlock(bytes + count - 8));
+  return true;
 }
 
 // The high bit of every byte of `block` that is `byte`, and of no other.

@@ -3,12 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "command_support.h"
+#include "commands.h"
 #include "file_layer.h"
 #include "held_signals.h"
 #include "safe_text.h"
@@ -20,13 +18,45 @@ namespace tipview {
 
 namespace {
 
-std::optional<long> Number(const std::string& text, long lowest, long highest) {
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || value < lowest || value > highest)
-    return std::nullopt;
-  return value;
+struct SettingsOptions {
+  std::optional<std::string> next;                  // the tip to show next, from 1
+  std::optional<std::vector<std::string>> colours;  // text, highlight, background
+};
+
+// What the command line asks for: the directory (empty for the current one), and the values
+// to write, where any are given.
+struct SettingsWanted {
+  std::optional<std::string> directory;  // as given
+  std::string where;                     // as the data files name it
+  std::optional<long> next;
+  std::optional<ColourSet> colours;
+};
+
+// Reads the command line; the exit code of a refusal, or 0.
+int ReadWanted(const SettingsOptions& options, const Call& call, SettingsWanted& wanted) {
+  if (call.positional.size() > 1) return call.Refuse(TooMany(call.positional, 1));
+  if (!call.positional.empty()) wanted.directory = call.positional[0];
+  if (options.next) {
+    wanted.next = NumberArgument(*options.next, 1, static_cast<long>(kMostTips));
+    if (!wanted.next)
+      return call.Refuse("--next takes the tip number to show next, 1 to " +
+                         std::to_string(kMostTips) + ", not " + SafeText(*options.next));
+  }
+  if (options.colours) {
+    std::int16_t values[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+      const std::string& given = (*options.colours)[i];
+      const std::optional<long> value = NumberArgument(given, 0, 255);
+      if (!value)
+        return call.Refuse("--colours takes three colours from 0 to 255, not " + SafeText(given));
+      values[i] = static_cast<std::int16_t>(*value);
+    }
+    wanted.colours = ColourSet{values[0], values[1], values[2]};
+  }
+  wanted.where = wanted.directory.value_or(DataDirectoryOrCurrent());
+  if (wanted.where == ".")
+    wanted.where.clear();  // the current directory, as the data files name it
+  return 0;
 }
 
 // `first_line`: the file has a first line of its own, which holds the tip's index.
@@ -39,84 +69,84 @@ void Print(const Settings& settings, TextOut& out, bool first_line = true) {
       << "background: " << settings.colours.back_colour << "\n";
 }
 
-}  // namespace
+// The settings as the viewer reads them, and what the lines of an LF file say.
+void Show(const std::string& shown_file, const Settings& read, const LineFeedEnds& line_feeds,
+          TextOut& out) {
+  out << shown_file << ", as the viewer reads it";
+  out << (line_feeds.found ? " (one line: its line ends are LF alone):\n" : ":\n");
+  Print(read, out, !line_feeds.found);
+  if (line_feeds.written) {
+    out << "what its lines say:\n";
+    Print(*line_feeds.written, out);
+  }
+}
 
-int SettingsCommand(const CommandLine& line, TextOut& out, TextOut& err) {
-  if (line.positional.size() > 1) {
-    err << "usage: tiplib settings [DIR] [--next N] [--colours TEXT HIGH BACK]\n";
-    return tiplib_exit::kUsage;
-  }
-  std::optional<std::string> directory;
-  if (!line.positional.empty()) directory = line.positional[0];
-  std::optional<long> next;
-  std::optional<ColourSet> colours;
-  if (const std::vector<std::string>* given = line.Values("--next")) {
-    next = Number(given->front(), 1, static_cast<long>(kMostTips));
-    if (!next) {
-      err << "tiplib: --next takes the tip number to show next, 1 to " << kMostTips << "\n";
-      return tiplib_exit::kUsage;
-    }
-  }
-  if (const std::vector<std::string>* given = line.Values("--colours")) {
-    std::optional<long> values[3];
-    for (std::size_t i = 0; i < 3; ++i) values[i] = Number((*given)[i], 0, 255);
-    if (!values[0] || !values[1] || !values[2]) {
-      err << "tiplib: --colours takes three colours from 0 to 255\n";
-      return tiplib_exit::kUsage;
-    }
-    colours =
-        ColourSet{static_cast<std::int16_t>(*values[0]), static_cast<std::int16_t>(*values[1]),
-                  static_cast<std::int16_t>(*values[2])};
-  }
-  std::string where = directory.value_or(DefaultDirectory());
-  if (where == ".") where.clear();  // the current directory, as the data files name it
-  const std::string shown_dir = where.empty() ? "" : SafeText(where) + "/";
+// What is wrong with a file of LF line ends, and what mends it.
+void AdviseOnLineFeeds(const std::string& shown_file, const SettingsWanted& wanted,
+                       const LineFeedEnds& line_feeds, TextOut& err) {
+  err << "tiplib: " << shown_file
+      << " ends its lines with LF alone; the viewer ends lines at CR, so it reads tip 1 "
+         "and colours 0, 0, 0 (black on black)";
+  if (wanted.next || wanted.colours)
+    err << "; written again with CR LF\n";
+  else
+    err << "; mend it with: "
+        << SafeText(LineFeedMend(wanted.where.empty() ? "." : wanted.where, line_feeds)) << "\n";
+}
+
+// Writes `settings` through the one safe write, whole or not at all.
+void Write(const Settings& settings, const SettingsWanted& wanted, const std::string& found) {
+  const SignalsHeld held;  // the write finishes or fails whole
+  SaveSettings(settings, wanted.where, found, {}, held.Pause());
+}
+
+int ShowOrSet(const SettingsOptions& options, const Call& call) {
+  SettingsWanted wanted;
+  if (const int status = ReadWanted(options, call, wanted)) return status;
+  const std::string& where = wanted.where;
   // A directory named here that is not there is the user's word, not TIPVIEW_DIR's.
-  if (struct stat info;
-      directory && stat(where.empty() ? "." : where.c_str(), &info) != 0 && errno == ENOENT) {
-    err << "tiplib: no directory " << SafeText(where) << "\n";
+  if (struct stat info; wanted.directory && stat(where.empty() ? "." : where.c_str(), &info) != 0 &&
+                        errno == ENOENT) {
+    call.err << "tiplib: no directory " << SafeText(where) << "\n";
     return tiplib_exit::kBadInput;
   }
+  const bool writing = wanted.next || wanted.colours;
   try {
     std::string found;
     LineFeedEnds line_feeds;
     const Settings read = LoadSettings(where, found, {}, &line_feeds);
+    const std::string shown_file = (where.empty() ? "" : SafeText(where) + "/") + SafeText(found);
+    if (!writing) Show(shown_file, read, line_feeds, call.out);
+    if (line_feeds.found) AdviseOnLineFeeds(shown_file, wanted, line_feeds, call.err);
+    if (!writing) return line_feeds.found ? tiplib_exit::kBadInput : tiplib_exit::kDone;
     // What the lines of an LF file say, so that a repair keeps them; the settings `init`
     // writes where they are not four numbers.
-    Settings wanted = line_feeds.found ? line_feeds.written.value_or(kStandardSettings) : read;
-    if (!next && !colours) {
-      out << shown_dir << found << ", as the viewer reads it";
-      out << (line_feeds.found ? " (one line: its line ends are LF alone):\n" : ":\n");
-      Print(read, out, !line_feeds.found);
-      if (line_feeds.written) {
-        out << "what its lines say:\n";
-        Print(*line_feeds.written, out);
-      }
-    }
-    if (line_feeds.found) {
-      err << "tiplib: " << shown_dir << found
-          << " ends its lines with LF alone; the viewer ends lines at CR, so it reads tip 1 "
-             "and colours 0, 0, 0 (black on black)";
-      if (next || colours)
-        err << "; written again with CR LF\n";
-      else
-        err << "; mend it with: " << SafeText(LineFeedMend(where.empty() ? "." : where, line_feeds))
-            << "\n";
-    }
-    if (!next && !colours) return line_feeds.found ? tiplib_exit::kBadInput : tiplib_exit::kDone;
-    if (next) wanted.tip_index = static_cast<std::int16_t>(*next - 1);
-    if (colours) wanted.colours = *colours;
-    {
-      const SignalsHeld held;  // the write finishes or fails whole
-      SaveSettings(wanted, where, found, {}, held.Pause());
-    }
-    out << "wrote " << shown_dir << found << ":\n";
-    Print(wanted, out);
+    Settings written = line_feeds.found ? line_feeds.written.value_or(kStandardSettings) : read;
+    if (wanted.next) written.tip_index = static_cast<std::int16_t>(*wanted.next - 1);
+    if (wanted.colours) written.colours = *wanted.colours;
+    Write(written, wanted, found);
+    call.out << "wrote " << shown_file << ":\n";
+    Print(written, call.out);
     return tiplib_exit::kDone;
   } catch (const RunStopped& stop) {
-    err << "tiplib: " << stop.explanation << "\n";
+    call.err << "tiplib: " << SafeText(stop.explanation) << "\n";
     return tiplib_exit::kBadInput;
   }
+}
+
+}  // namespace
+
+const Command& SettingsCommand() {
+  static const Command command = DeclareCommand<SettingsOptions>(
+      "settings", "tiplib settings [DIR] [--next N] [--colours TEXT HIGH BACK]",
+      "Shows the settings file of DIR (default TIPVIEW_DIR, else the current directory)\n"
+      "as the viewer reads it, and warns of line ends the viewer does not take.\n"
+      "  --next N    show tip N (as its banner numbers it) on the next page\n"
+      "  --colours TEXT HIGH BACK   the text, highlight and background colours, 0-255\n"
+      "The file is written whole or not at all, in CR LF.\n",
+      {Value("--next", &SettingsOptions::next), Values("--colours", 3, &SettingsOptions::colours)},
+      ShowOrSet);
+  return command;
 }
 
 }  // namespace tipview

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text_out.h"
+
+namespace tipview {
+
+// Exit codes of tiplib.
+namespace tiplib_exit {
+constexpr int kDone = 0;
+constexpr int kBadInput = 1;  // an error in the input or the output, or findings of check
+constexpr int kUsage = 2;
+}  // namespace tiplib_exit
+
+// How an option is written: its long name, the letter of its short form where it has one,
+// and how many values follow it (0 for a flag).
+struct OptionName {
+  const char* name;
+  char letter = 0;
+  int values = 0;
+};
+
+// An option of a command whose options are an `Options` struct: its name, and what the
+// parser does with its values there.
+template <typename Options>
+struct Option {
+  OptionName name;
+  std::function<void(Options&, std::vector<std::string>&&)> store;
+};
+
+// A flag: the field is set.
+template <typename Options>
+Option<Options> Flag(const char* name, bool Options::*field) {
+  return {{name}, [field](Options& options, std::vector<std::string>&&) { options.*field = true; }};
+}
+// An option of one value: the field holds it.
+template <typename Options>
+Option<Options> Value(const char* name, std::optional<std::string> Options::*field,
+                      char letter = 0) {
+  return {{name, letter, 1}, [field](Options& options, std::vector<std::string>&& values) {
+            options.*field = std::move(values.front());
+          }};
+}
+// An option of `count` values: the field holds them in order.
+template <typename Options>
+Option<Options> Values(const char* name, int count,
+                       std::optional<std::vector<std::string>> Options::*field) {
+  return {{name, 0, count}, [field](Options& options, std::vector<std::string>&& values) {
+            options.*field = std::move(values);
+          }};
+}
+
+// What a command is run with: the words that are no options, where data and messages go,
+// and its usage line for a refusal.
+struct Call {
+  std::vector<std::string> positional;
+  TextOut& out;
+  TextOut& err;
+  std::string_view usage;
+
+  // Refuses the command line: `why` (which names the word refused), then the usage line.
+  // Returns the exit code.
+  int Refuse(std::string_view why) const;
+};
+
+// Reads a command's arguments as GNU tools take them: `--` ends the options, `--opt=value`
+// is `--opt value`, a long option may be cut to a prefix that names no other, a short
+// option takes its value attached or as the next word (`-oFILE`, `-o FILE`), and an option of
+// several values takes them as words or as one word separated by commas (`--colours 15 14 1`,
+// `--colours=15,14,1`). A lone "-" is positional: standard input or output. Calls `store`
+// with each option given, in order; false, with a message on `err` that names the word and,
+// for a misspelt option, the nearest one, where they do not parse.
+bool ParseCommandLine(const std::vector<std::string>& arguments,
+                      const std::vector<OptionName>& options,
+                      const std::function<void(std::size_t, std::vector<std::string>&&)>& store,
+                      std::vector<std::string>& positional, TextOut& err);
+
+// The refusal of a word past the `expected` positional ones: it names that word.
+std::string TooMany(const std::vector<std::string>& positional, std::size_t expected);
+// A number the user gave as an argument, from `least` to `most`: decimal digits alone, the
+// one rule for every number tiplib takes.
+std::optional<long> NumberArgument(std::string_view text, long least, long most);
+
+// One tiplib command, declared once: its name, usage line and help, how its arguments are
+// read, and what it does.
+struct Command {
+  const char* name;
+  const char* usage;  // "tiplib show LIB N [--page]"
+  const char* help;   // what it does and its options, for --help
+  std::vector<OptionName> options;
+  // Parses the arguments and runs the command; returns the exit code.
+  std::function<int(const std::vector<std::string>& arguments, TextOut& out, TextOut& err)> run;
+};
+
+// A command of `Options`, its arguments parsed into that struct before `run` is called.
+template <typename Options>
+Command DeclareCommand(const char* name, const char* usage, const char* help,
+                       std::vector<Option<Options>> options,
+                       int (*run)(const Options&, const Call&)) {
+  std::vector<OptionName> names;
+  for (const Option<Options>& option : options) names.push_back(option.name);
+  return {name, usage, help, names,
+          [usage, names, options = std::move(options), run](
+              const std::vector<std::string>& arguments, TextOut& out, TextOut& err) {
+            Options parsed{};
+            Call call{{}, out, err, usage};
+            const auto store = [&](std::size_t which, std::vector<std::string>&& values) {
+              options[which].store(parsed, std::move(values));
+            };
+            if (!ParseCommandLine(arguments, names, store, call.positional, err)) {
+              err << "usage: " << usage << "\n";
+              return tiplib_exit::kUsage;
+            }
+            return run(parsed, call);
+          }};
+}
+
+// A command that takes no options.
+struct NoOptions {};
+
+// `status`, unless the data written to `out` did not all arrive (a full disk, a closed
+// file): then a message and 1.
+int FinishOutput(TextOut& out, TextOut& err, int status);
+
+}  // namespace tipview

@@ -1,0 +1,101 @@
+// tiplib init: a settings file with the standard colours and, where there is none, the
+// sample library.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "commands.h"
+#include "file_layer.h"
+#include "held_signals.h"
+#include "library_file.h"
+#include "safe_text.h"
+#include "safe_write.h"
+#include "sample_library.h"
+#include "settings_file.h"
+#include "tip_source.h"
+
+namespace tipview {
+
+namespace {
+
+// Makes `directory` where it is missing, with its parents, as mkdir -p does (modes by the
+// umask), and says so; an empty text, or what went wrong.
+std::string MakeDirectory(const std::string& directory, TextOut& err) {
+  struct stat info;
+  if (stat(directory.c_str(), &info) == 0)
+    return S_ISDIR(info.st_mode) ? std::string{} : "exists and is not a directory";
+  for (std::size_t at = 1; at <= directory.size(); ++at) {
+    if (at < directory.size() && directory[at] != '/') continue;
+    const std::string part = directory.substr(0, at);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return std::strerror(errno);
+  }
+  err << "tiplib: made the directory " << SafeText(directory) << "\n";
+  return {};
+}
+
+int Init(const NoOptions&, const Call& call) {
+  const std::vector<std::string>& arguments = call.positional;
+  TextOut& err = call.err;
+  if (arguments.size() > 1) return call.Refuse(TooMany(arguments, 1));
+  // A directory is what is made here: standard input ("-") is none.
+  if (arguments.size() == 1 && arguments[0].starts_with("-"))
+    return call.Refuse("no directory named " + SafeText(arguments[0]) +
+                       " is made here (tiplib init ./" + SafeText(arguments[0]) + " makes one)");
+  const std::string directory = arguments.empty() ? DataDirectoryOrCurrent() : arguments[0];
+  if (const std::string failure = MakeDirectory(directory, err); !failure.empty()) {
+    err << "tiplib: " << SafeText(directory) << ": " << failure << "\n";
+    return tiplib_exit::kBadInput;
+  }
+  int status = tiplib_exit::kDone;
+  auto create = [&](const char* name, const std::string& bytes) {
+    const std::string path = directory + "/" + name;
+    if (const std::optional<std::string> found = FindFileName(directory, name)) {
+      const std::string shown = SafeText(directory + "/" + *found);
+      struct stat there;
+      if (lstat((directory + "/" + *found).c_str(), &there) == 0 && !S_ISREG(there.st_mode) &&
+          !S_ISLNK(there.st_mode)) {
+        err << "tiplib: " << shown << " exists and is not a file ("
+            << (S_ISDIR(there.st_mode) ? "a directory" : "a device, FIFO or socket")
+            << "); move it out of the way and run tiplib init again\n";
+        status = tiplib_exit::kBadInput;
+        return;
+      }
+      err << "tiplib: " << shown << " exists; left as it is\n";
+      return;
+    }
+    // Written beside under a name of its own and linked into place, so that a file that
+    // appears meanwhile is never overwritten and nothing is left half written; a signal
+    // meanwhile waits for it.
+    const WriteFailure failure = [&] {
+      const SignalsHeld held;
+      return ReplaceFile(path, bytes, ReplaceOptions{.only_if_absent = true});
+    }();
+    if (failure) {
+      err << "tiplib: " << SafeText(path) << ": " << DescribeFailure(failure) << "\n";
+      status = tiplib_exit::kBadInput;
+      return;
+    }
+    err << "tiplib: wrote " << SafeText(path) << "\n";
+  };
+  create("tipparam", SettingsText(kStandardSettings));
+  std::string library;
+  for (const SourceTip& tip : ParseTipSource(SampleLibrarySource()).tips)
+    library += EncodeTipRecord(tip);
+  create("tips.ran", library);
+  return status;
+}
+
+}  // namespace
+
+const Command& InitCommand() {
+  static const Command command = DeclareCommand<NoOptions>(
+      "init", "tiplib init [DIR]",
+      "Writes a tipparam settings file (tip 0, the standard colours) and, where DIR has\n"
+      "no tips.ran, the sample library, in DIR (default TIPVIEW_DIR, else the current\n"
+      "directory), making DIR where it is missing. Never overwrites or removes a file.\n",
+      {}, Init);
+  return command;
+}
+
+}  // namespace tipview

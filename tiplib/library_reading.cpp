@@ -1,0 +1,58 @@
+#include "library_reading.h"
+
+#include <sys/stat.h>
+
+#include "safe_text.h"
+
+namespace tipview {
+
+namespace {
+
+// A name for the library built from the text file `path` that names no file there now, so
+// that the command suggested works as given: tips.ran, else one made from its own name.
+std::string LibraryNameFor(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  const bool has_extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string stem = path == "-" ? "tips" : has_extension ? path.substr(0, dot) : path;
+  struct stat there;
+  for (const std::string& name : {std::string("tips.ran"), stem + ".ran"})
+    if (name != path && stat(name.c_str(), &there) != 0) return name;
+  return stem + "-library.ran";
+}
+
+}  // namespace
+
+std::string LibraryShown(const std::string& path) {
+  return path == "-" ? "standard input" : SafeText(path);
+}
+
+int OpenLibrary(const Call& call, LibraryReader& library) {
+  if (call.positional.empty()) return call.Refuse("no library given");
+  const std::string& path = call.positional[0];
+  const std::string name = LibraryShown(path);
+  if (const std::string error = library.Open(path); !error.empty()) {
+    call.err << "tiplib: " << name << ": " << error << "\n";
+    return tiplib_exit::kBadInput;
+  }
+  if (library.LooksLikeText()) {
+    call.err << "tiplib: " << name
+             << " is text, not a tip library; make one of it with: tiplib build "
+             << (path == "-" ? "-" : SafeText(ShellWord(path))) << " -o "
+             << SafeText(ShellWord(LibraryNameFor(path))) << "\n";
+    return tiplib_exit::kBadInput;
+  }
+  return 0;
+}
+
+bool ReadRecord(LibraryReader& library, const std::string& path, std::size_t index,
+                TipRecord& record, TextOut& err) {
+  if (const std::string error = library.Next(record); !error.empty()) {
+    err << "tiplib: " << path << ": record " << index + 1 << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tipview
