@@ -29,13 +29,23 @@ offers() {
 }
 offers tiplib b -- build
 offers tiplib s -- settings show
-offers tiplib '' -- --help --version build check extract init list settings show
+offers tiplib '' -- --help --version build check due extract init list settings show
 offers tiplib build --w -- --wrap
 offers tiplib build --r -- --replace
 offers tiplib show --p -- --page
 offers tiplib settings --c -- --colours
 offers tiplib list '' -- dir other.RAN tips.ran
 offers tiplib build -o t -- tips.ran
+offers tiplib build --output t -- tips.ran
+offers tiplib build --fr -- --from
+offers tiplib build --from UTF-16 -- UTF-16 UTF-16BE UTF-16LE
+offers tiplib build --from utf-16 -- utf-16 utf-16be utf-16le
+offers tiplib show tips.ran '' --
+offers tiplib show --page t '' --
+offers tiplib show t -- tips.ran
+offers tiplib due --e -- --every
+offers tiplib due --every d -- day
+offers tiplib due d -- dir
 offers tiplib init d -- dir
 offers tipview - -- --help --version -S -s
 offers tipview -s '' --

@@ -15,6 +15,7 @@ namespace tiplib_exit {
 constexpr int kDone = 0;
 constexpr int kBadInput = 1;  // an error in the input or the output, or findings of check
 constexpr int kUsage = 2;
+constexpr int kNotDue = 1;  // tiplib due: a tip was taken already
 }  // namespace tiplib_exit
 
 // How an option is written: its long name, the letter of its short form where it has one,

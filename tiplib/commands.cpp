@@ -23,8 +23,8 @@ const Command* Find(const std::string& name) {
 
 const std::vector<const Command*>& Commands() {
   static const std::vector<const Command*> commands = {
-      &BuildCommand(), &CheckCommand(),    &ExtractCommand(), &InitCommand(),
-      &ListCommand(),  &SettingsCommand(), &ShowCommand()};
+      &BuildCommand(), &CheckCommand(), &DueCommand(),      &ExtractCommand(),
+      &InitCommand(),  &ListCommand(),  &SettingsCommand(), &ShowCommand()};
   return commands;
 }
 

@@ -20,6 +20,7 @@ const Command& CheckCommand();
 const Command& ExtractCommand();
 const Command& InitCommand();
 const Command& SettingsCommand();
+const Command& DueCommand();
 // Every command, in the order help lists them.
 const std::vector<const Command*>& Commands();
 

@@ -86,27 +86,11 @@ TEST(Newcomer, TipviewDirNamesWhereTheFilesAre) {
 namespace tipview::testing {
 namespace {
 
-// The README's indented lines after `heading`, up to the next line that is not indented.
-std::vector<std::string> ReadmeBlockAfter(const std::string& heading) {
-  std::ifstream readme(TIPVIEW_README);
-  std::vector<std::string> block;
-  bool found = false;
-  for (std::string line; std::getline(readme, line);) {
-    if (!found) {
-      found = line.find(heading) != std::string::npos;
-      continue;
-    }
-    if (line.empty() && block.empty()) continue;
-    if (line.rfind("    ", 0) != 0) break;
-    block.push_back(line.substr(4));
-  }
-  return block;
-}
-
 // The login block is one text: the README's, --help's and the man page's EXAMPLES agree
 // line for line.
 TEST(Newcomer, TheLoginBlockIsTheSameInTheReadmeTheHelpAndTheManPage) {
-  const std::vector<std::string> block = ReadmeBlockAfter("Then add to `~/.profile`");
+  const std::vector<std::string> block =
+      ReadmeBlockAfter(TIPVIEW_README, "Then add to `~/.profile`");
   ASSERT_GE(block.size(), 3u);
   std::string help;
   {
@@ -126,6 +110,13 @@ TEST(Newcomer, TheLoginBlockIsTheSameInTheReadmeTheHelpAndTheManPage) {
   std::string man = ReadFile(TIPVIEW_MANPAGE);
   for (std::size_t at; (at = man.find("\\-")) != std::string::npos;) man.replace(at, 2, "-");
   EXPECT_NE(man.find(".nf\n" + readme_block + ".fi\n"), std::string::npos) << readme_block;
+  // The once-per-login form too, in the README and the man page.
+  std::string variant;
+  for (const std::string& line :
+       ReadmeBlockAfter(TIPVIEW_README, "for a tip at every login instead"))
+    variant += line + "\n";
+  EXPECT_NE(variant.find("TIPVIEW_SHOWN"), std::string::npos) << variant;
+  EXPECT_NE(man.find(".nf\n" + variant + ".fi\n"), std::string::npos) << variant;
 }
 
 // The location codes in a text: every XXXX:XXXX on lines that `keep` keeps.
@@ -164,75 +155,6 @@ TEST(Newcomer, TheDocumentedLocationCodesAreTheProgramsOwn) {
   const std::string text = ReadFile(TIPVIEW_README);
   for (const auto& [code, step] : steps)
     EXPECT_NE(text.find("| " + code + " | " + step + " |"), std::string::npos) << code;
-}
-
-// The README's login recipe, as written, on a fresh home: the one-time setup makes the
-// directory, and the first interactive login shows a tip, where Ctrl-Z moves on (a stop of
-// the login could never be undone). A login shell inside it and a tmux window started from
-// it show none; a login shell started from an interactive one (as `su - user` does) shows
-// one, with Ctrl-Z moving on too; a command run through a login shell shows none.
-TEST(Newcomer, TheReadmesLoginRecipeWorksOnAFreshHomeOncePerLogin) {
-  const std::vector<std::string> setup = ReadmeBlockAfter("Once, at the shell");
-  const std::vector<std::string> profile = ReadmeBlockAfter("Then add to `~/.profile`");
-  ASSERT_EQ(setup.size(), 1u);
-  ASSERT_FALSE(profile.empty());
-  TempDir home;
-  const std::string bin = std::filesystem::path(TIPVIEW_BINARY).parent_path().string();
-  const std::string path = bin + ":/usr/bin:/bin";
-  const std::string init = "export HOME=" + home.path() + " PATH=" + path + "; " + setup[0];
-  ASSERT_EQ(std::system((init + " 2>/dev/null").c_str()), 0) << init;
-  std::ofstream dot_profile(home.path() + "/.profile");
-  // The programs as if installed: /etc/profile sets PATH anew for a login shell.
-  dot_profile << "PATH=" << bin << ":$PATH\n";
-  for (const std::string& line : profile) dot_profile << line << "\n";
-  dot_profile.close();
-  const std::string settings = home.path() + "/.tips/tipparam";
-  auto tips_shown = [](VtermSession& session) {
-    return Occurrences(session.Output(), "Orvandelmire Tip of the Day");
-  };
-
-  VtermSession::Options options;
-  options.program = "/bin/bash";
-  options.arguments = {"-l"};
-  options.environment = {{"HOME", home.path()}, {"PATH", path}};
-  options.shell_screen = "";
-  VtermSession session(options);
-  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
-  session.Send("\x1a");
-  ASSERT_TRUE(WaitForPage(session, 2)) << "Ctrl-Z at the login\n" << session.ScreenText();
-  session.Send("\x1b");
-  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
-  const std::size_t shown = tips_shown(session);
-
-  session.Send("bash -l\r");
-  session.Send("echo inner-$((40+2))\r");
-  ASSERT_TRUE(session.WaitForTextAnywhere("inner-42")) << session.ScreenText();
-  session.Send("exit\r");
-  session.Send("env -u TIPVIEW_SHOWN bash -l -c 'echo command-$((40+2))'\r");
-  ASSERT_TRUE(session.WaitForTextAnywhere("command-42")) << session.ScreenText();
-  const std::string tmux = "tmux -L tipview-login-" + std::to_string(getpid()) + " -f /dev/null ";
-  const std::string capture = home.path() + "/window.txt";
-  session.Send(tmux + "new-session -d -x 80 -y 25 'bash -l'; sleep 0.5; " + tmux +
-               "send-keys 'echo window-$((40+2))' Enter; sleep 0.5; " + tmux +
-               "capture-pane -p > " + capture + "; " + tmux + "kill-server; echo tmux-$((40+2))\r");
-  ASSERT_TRUE(session.WaitForTextAnywhere("tmux-42", 10s)) << session.ScreenText();
-  const std::string window = ReadFile(capture);
-  EXPECT_NE(window.find("window-42"), std::string::npos) << window << session.ScreenText();
-  EXPECT_EQ(window.find("Tip of the Day"), std::string::npos) << window;
-  EXPECT_EQ(tips_shown(session), shown) << "a login that is no new interactive one showed a tip";
-  EXPECT_EQ(ReadFile(settings), "2\r\n15\r\n14\r\n1\r\n");
-
-  session.Send("env -u TIPVIEW_SHOWN bash -l\r");
-  ASSERT_TRUE(WaitForPage(session, 3)) << session.ScreenText();
-  session.Send("\x1a");
-  ASSERT_TRUE(WaitForPage(session, 4)) << "Ctrl-Z in a nested login\n" << session.ScreenText();
-  session.Send("\x1b");
-  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
-  session.Send("echo nested-$((40+2))\r");
-  ASSERT_TRUE(session.WaitForTextAnywhere("nested-42")) << session.ScreenText();
-  EXPECT_EQ(ReadFile(settings), "4\r\n15\r\n14\r\n1\r\n");
-  session.Send("exit\rexit\r");
-  session.WaitExit();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,25 @@ inline VtermSession::Options InteractiveShell(const std::string& program = "/bin
   options.environment = {{"PS1", "$ "}};
   options.shell_screen = "";
   return options;
+}
+
+// The indented lines of the README at `readme` after the line that holds `heading`, up to
+// the next line that is not indented: a block of commands as the README gives it.
+inline std::vector<std::string> ReadmeBlockAfter(const char* readme_path,
+                                                 const std::string& heading) {
+  std::ifstream readme(readme_path);
+  std::vector<std::string> block;
+  bool found = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (!found) {
+      found = line.find(heading) != std::string::npos;
+      continue;
+    }
+    if (line.empty() && block.empty()) continue;
+    if (line.rfind("    ", 0) != 0) break;
+    block.push_back(line.substr(4));
+  }
+  return block;
 }
 
 // Waits until page `number` (any page for 0) is wholly drawn: its banner and prompt up and

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "tiplib_run.h"
+
+namespace tipview {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::Tiplib;
+using testing::WriteFile;
+
+constexpr int kDue = 0;
+constexpr int kNotDue = 1;
+
+std::string MarkOf(std::time_t moment) {
+  return std::to_string(static_cast<long long>(moment)) + "\n";
+}
+
+// A tip is due once a calendar day by default, or once a period: each ask that finds it due
+// marks it taken in the same step.
+TEST(TiplibDue, DueOncePerPeriodAndMarkedInTheSameStep) {
+  TempDir dir;
+  EXPECT_EQ(Tiplib({"due", "."}).status, kDue) << "no mark yet";
+  const std::time_t first = std::stol(ReadFile("tipshown"));
+  EXPECT_LE(std::abs(first - std::time(nullptr)), 5);
+  EXPECT_EQ(Tiplib({"due", "."}).status, kNotDue) << "the same day";
+  EXPECT_EQ(Tiplib({"due"}).status, kNotDue) << "the current directory by default";
+  EXPECT_EQ(Tiplib({"due", ".", "--every", "time"}).status, kDue);
+  EXPECT_EQ(Tiplib({"due", ".", "--every=time"}).status, kDue);
+
+  const std::time_t now = std::time(nullptr);
+  struct Case {
+    const char* name;
+    std::time_t taken;
+    std::vector<std::string> every;
+    int status;
+  };
+  const Case cases[] = {
+      {"taken yesterday", now - 24 * 3600, {}, kDue},
+      {"taken two days ago", now - 48 * 3600, {}, kDue},
+      {"taken in the future: a clock that went backwards", now + 3600, {}, kDue},
+      {"taken an hour ago, every hour", now - 3600, {"--every", "1h"}, kDue},
+      {"taken 59 minutes ago, every hour", now - 3540, {"--every", "1h"}, kNotDue},
+      {"taken 7 hours ago, every 8 hours", now - 7 * 3600, {"--every", "8h"}, kNotDue},
+      {"taken 8 hours ago, every 8 hours", now - 8 * 3600, {"--every", "8h"}, kDue},
+      {"taken a year ago, every 8784 hours", now - 8784L * 3600, {"--every", "8784h"}, kDue},
+  };
+  for (const Case& c : cases) {
+    WriteFile("tipshown", MarkOf(c.taken));
+    std::vector<std::string> arguments = {"due", "."};
+    arguments.insert(arguments.end(), c.every.begin(), c.every.end());
+    const testing::TiplibOutput output = Tiplib(arguments);
+    EXPECT_EQ(output.status, c.status) << c.name << "\n" << output.err;
+    EXPECT_EQ(output.err, "") << c.name;
+    if (c.status == kDue) {
+      EXPECT_NE(ReadFile("tipshown"), MarkOf(c.taken)) << c.name << ": not marked";
+      EXPECT_EQ(Tiplib(arguments).status, kNotDue) << c.name << ": due twice";
+    } else {
+      EXPECT_EQ(ReadFile("tipshown"), MarkOf(c.taken)) << c.name << ": marked though not due";
+    }
+  }
+  for (const char* every : {"0h", "8785h", "h", "8", "week", "-1h", " 8h", "8 h"}) {
+    const testing::TiplibOutput output = Tiplib({"due", ".", "--every", every});
+    EXPECT_EQ(output.status, 2) << every;
+    EXPECT_NE(output.err.find("not " + std::string(every)), std::string::npos) << output.err;
+  }
+  EXPECT_EQ(Tiplib({"due", ".", "other"}).status, 2);
+}
+
+// Shells that start at once (tmux restoring its panes) show one tip between them.
+TEST(TiplibDue, ManyAskingAtOnceAreOneToldDue) {
+  for (const bool marked_before : {false, true}) {
+    TempDir dir;
+    if (marked_before) WriteFile("tipshown", MarkOf(std::time(nullptr) - 24 * 3600));
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> askers;
+    for (int i = 0; i < 20; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(start[1]);
+        char go;
+        [[maybe_unused]] const ssize_t got = read(start[0], &go, 1);  // all at once
+        _exit(Tiplib({"due", "."}).status);
+      }
+      askers.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    int due = 0, not_due = 0;
+    for (const pid_t pid : askers) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      (WEXITSTATUS(status) == kDue ? due : not_due)++;
+    }
+    EXPECT_EQ(due, 1) << (marked_before ? "a mark of yesterday" : "no mark");
+    EXPECT_EQ(not_due, 19);
+    EXPECT_EQ(testing::DirectoryEntries(), std::set<std::string>{"tipshown"});
+  }
+}
+
+// A mark that cannot be trusted, or a directory where none can be kept, is said in a line,
+// and a tip is due rather than never shown again; another user's mark is never written.
+TEST(TiplibDue, TroubleIsSaidAndATipIsDue) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;  // in the current directory
+    std::string dir;
+    std::string says;
+    bool marked;  // the mark is written anew
+  };
+  const passwd* nobody = getpwnam("nobody");
+  std::vector<Case> cases = {
+      {"a corrupt mark", [] { WriteFile("tipshown", "yesterday\n"); }, ".",
+       "holds no time a tip was taken (it holds something else)", true},
+      {"an empty mark", [] { WriteFile("tipshown", ""); }, ".", "(it is empty)", true},
+      {"a mark too long to be one", [] { WriteFile("tipshown", std::string(100, '1')); }, ".",
+       "holds no time a tip was taken", true},
+      {"a directory named as the mark", [] { std::filesystem::create_directory("tipshown"); }, ".",
+       "cannot open tipshown in ", false},
+      {"a FIFO named as the mark", [] { mkfifo("tipshown", 0600); }, ".", "is not a regular file",
+       false},
+      {"no such directory", [] {}, "missing", "no directory missing", false},
+      {"a file where the directory is meant", [] { WriteFile("plain", ""); }, "plain",
+       "no directory plain", false},
+  };
+  if (geteuid() == 0 && nobody != nullptr)
+    cases.push_back({"another user's mark",
+                     [nobody] {
+                       WriteFile("tipshown", "0\n");
+                       [[maybe_unused]] const int r =
+                           chown("tipshown", nobody->pw_uid, nobody->pw_gid);
+                     },
+                     ".", "is another user's file", false});
+  for (const Case& c : cases) {
+    TempDir dir;
+    c.make();
+    const testing::TiplibOutput output = Tiplib({"due", c.dir});
+    EXPECT_EQ(output.status, kDue) << c.name;
+    EXPECT_NE(output.err.find(c.says), std::string::npos) << c.name << "\n" << output.err;
+    EXPECT_NE(output.err.find(": a tip is due"), std::string::npos) << c.name;
+    if (c.marked) {
+      EXPECT_EQ(Tiplib({"due", c.dir}).status, kNotDue) << c.name << ": not written anew";
+    }
+    if (std::string(c.name) == "another user's mark") {
+      EXPECT_EQ(ReadFile("tipshown"), "0\n") << "another user's file written";
+    }
+  }
+}
+
+// A directory where no mark can be written: said each time, and the tip is shown.
+TEST(TiplibDue, ADirectoryThatTakesNoMarkShowsTheTip) {
+  TempDir dir;
+  std::filesystem::create_directory("locked");
+  const passwd* nobody = getpwnam("nobody");
+  const bool as_root = geteuid() == 0;
+  if (as_root && nobody == nullptr) GTEST_SKIP() << "needs a second user to be refused";
+  if (as_root) ASSERT_EQ(chown("locked", nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(chmod("locked", 0555), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  for (int ask = 0; ask < 2; ++ask) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (as_root && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(9);
+      const testing::TiplibOutput output = Tiplib({"due", "locked"});
+      const bool said =
+          output.err.find("cannot mark a tip taken in tipshown in ") != std::string::npos &&
+          output.err.find(": a tip is due") != std::string::npos;
+      _exit(output.status == kDue && said ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ask " << ask;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty("locked"));
+}
+
+}  // namespace
+}  // namespace tipview
