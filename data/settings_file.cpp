@@ -97,6 +97,20 @@ std::int32_t TextToInteger(std::string_view index_text) {
   return ParseNumber(index_text).value_or(0);
 }
 
+}  // namespace
+
+std::optional<std::int32_t> IndexMeantByFirstLine(std::string_view first_line) {
+  if (ParseNumber(std::string_view(first_line).substr(
+          std::min(first_line.find_first_not_of(' '), first_line.size()))))
+    return std::nullopt;  // it reads as it says
+  const std::size_t start = first_line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::size_t end = first_line.find_last_not_of(" \t");
+  return ParseNumber(first_line.substr(start, end + 1 - start));
+}
+
+namespace {
+
 // Reads the colour of line `line` (2 to 4, as written when no line is blank).
 // A colour line and the codes of its three tests: a number, a read, the 64 KiB limit.
 struct ColourLine {
@@ -208,6 +222,7 @@ Settings ReadSettings(ByteReader& reader, const std::string& where, LineFeedEnds
     reader.Advance();
   }
   if (line_feeds) {
+    line_feeds->first_line = index_text.View();
     line_feeds->found =
         reader.Peek() != kCarriageReturn && index_text.View().find('\n') != std::string_view::npos;
     line_feeds->written =

@@ -26,7 +26,12 @@ inline constexpr const char* kSettingsFileName = "tipparam";
 struct LineFeedEnds {
   bool found = false;               // the first line ran on over line feeds to the end
   std::optional<Settings> written;  // what its lines say, where they are four numbers
+  std::string first_line;           // the first line as read (at most 255 bytes)
 };
+
+// The number the first line `first_line` was meant to hold where it reads as 0 only for the
+// blanks or tabs around that number ("3 " is 0 to the viewer); nothing otherwise.
+std::optional<std::int32_t> IndexMeantByFirstLine(std::string_view first_line);
 
 // Reads the four lines. Stops the run with 106 for a colour that is not a number, or with
 // the error number of a failed read; `where` names the file in the explanation.

@@ -10,15 +10,23 @@ namespace tipview {
 
 namespace {
 
-// One read(2), made again when a signal cuts it short unless the reader is asked to stop.
-ssize_t ReadOnce(int fd, char* data, std::size_t size, BufferedReader::StopAsked stop_asked) {
+// One read, made again when a signal cuts it short unless the reader is asked to stop.
+template <typename Read>
+ssize_t ReadOnce(Read read, char* data, std::size_t size, BufferedReader::StopAsked stop_asked) {
   for (;;) {
-    const ssize_t n = read(fd, data, size);
+    const ssize_t n = read(data, size);
     if (n >= 0 || errno != EINTR || (stop_asked != nullptr && stop_asked())) return n;
   }
 }
 
 }  // namespace
+
+long BufferedReader::ReadSomeOnce(char* data, std::size_t size) const {
+  if (read_) return ReadOnce(read_, data, size, stop_asked_);
+  const int fd = fd_;
+  return ReadOnce([fd](char* into, std::size_t room) { return ::read(fd, into, room); }, data,
+                  size, stop_asked_);
+}
 
 bool BufferedReader::Fill() {
   if (ended_) return false;
@@ -41,13 +49,13 @@ bool BufferedReader::Fill() {
   if (left_ == 0) {
     // At the limit: one byte more tells whether the file went on.
     char probe;
-    if (ReadOnce(fd_, &probe, 1, stop_asked_) == 1)
+    if (ReadSomeOnce(&probe, 1) == 1)
       byte_after_limit_ = static_cast<unsigned char>(probe);
     ended_ = true;
     return false;
   }
   buffer_.resize(piece_);
-  const ssize_t n = ReadOnce(fd_, buffer_.data(), std::min(left_, piece_), stop_asked_);
+  const ssize_t n = ReadSomeOnce(buffer_.data(), std::min(left_, piece_));
   if (n < 0) error_ = errno;
   if (n <= 0) {
     ended_ = true;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,9 @@ class BufferedReader {
   // Says whether a read that a signal cut short should end the reading (true) rather than be
   // made again.
   using StopAsked = bool (*)();
+  // Moves up to `size` bytes into `data` as read(2) does: how many, 0 at the end, -1 with
+  // errno set.
+  using ReadSome = std::function<long(char* data, std::size_t size)>;
 
   explicit BufferedReader(std::string_view memory) : memory_(memory), from_memory_(true) {}
   // Reads `fd` in pieces of `piece` bytes, at most `limit` bytes far: past that the file
@@ -23,6 +27,10 @@ class BufferedReader {
   BufferedReader(int fd, std::size_t piece, std::size_t limit = SIZE_MAX,
                  StopAsked stop_asked = nullptr)
       : fd_(fd), piece_(piece), left_(limit), stop_asked_(stop_asked) {}
+  // Reads through `read` (text turned into another encoding as it is read, say) in pieces of
+  // `piece` bytes.
+  BufferedReader(ReadSome read, std::size_t piece, StopAsked stop_asked = nullptr)
+      : read_(std::move(read)), piece_(piece), stop_asked_(stop_asked) {}
 
   // The bytes read and not yet taken: empty only at the end, or after a failed read.
   std::string_view Window() {
@@ -49,11 +57,14 @@ class BufferedReader {
 
  private:
   bool Fill();
+  // One read of the file or of `read_`, made again where a signal cut it short.
+  long ReadSomeOnce(char* data, std::size_t size) const;
 
   std::string_view memory_;
   std::size_t memory_start_ = 0;  // where a restart put the reading
   bool from_memory_ = false;
   int fd_ = -1;
+  ReadSome read_;  // where set, what is read instead of `fd_`
   std::size_t piece_ = 0;
   std::size_t left_ = SIZE_MAX;  // bytes of the file still to be read
   StopAsked stop_asked_ = nullptr;

@@ -68,7 +68,7 @@ int DataFile::Open(const std::string& directory, std::string_view name, Access a
   if (!entry) return error_number::kFileNotFound;
   if (found) *found = *entry;
   std::string path;
-  if (const int error = ResolveLinks(JoinPath(directory, *entry), path)) return error;
+  if (const int error = ResolveLinks(JoinPath(directory, *entry), path)) return failed(error);
   if (stat(path.c_str(), &info) != 0) return failed(errno);
   if (!S_ISREG(info.st_mode)) return error_number::kAccessDenied;
   // Marked read-only is a matter of the mode bits, so that root is refused as well.

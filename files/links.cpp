@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <vector>
 
-#include "error_words.h"
 #include "paths.h"
 
 namespace tipview {
@@ -18,7 +17,8 @@ constexpr int kMostLinks = 40;
 
 }  // namespace
 
-int ResolveLinks(const std::string& path, std::string& resolved) {
+int ResolveLinks(const std::string& path, std::string& resolved, bool* foreign) {
+  if (foreign) *foreign = false;
   // The components still to walk, the next one last; the resolved part grows in `resolved`.
   std::vector<std::string> left;
   auto push_components = [&left](std::string_view text) {
@@ -52,11 +52,14 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     }
     // A link on the way, the directories' own included, is followed only when it is the
     // running user's or root's: nobody else may point the program somewhere else.
-    if (info.st_uid != geteuid() && info.st_uid != 0) return error_number::kAccessDenied;
-    if (++hops > kMostLinks) return ErrorNumberFor(ELOOP);
+    if (info.st_uid != geteuid() && info.st_uid != 0) {
+      if (foreign) *foreign = true;
+      return EACCES;
+    }
+    if (++hops > kMostLinks) return ELOOP;
     std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
     const ssize_t length = readlink(next.c_str(), target.data(), target.size());
-    if (length < 0) return ErrorNumberFor(errno);
+    if (length < 0) return errno;
     target.resize(static_cast<std::size_t>(length));
     if (target.front() == '/') resolved = std::string("/");
     push_components(target);

@@ -70,7 +70,12 @@ void FileReplacement::Abandon() {
 
 WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOptions& options) {
   options_ = options;
-  if (const int error = ResolveLinks(path, target_)) return {error, WriteStep::kLink, EACCES};
+  bool foreign = false;
+  if (const int error = ResolveLinks(path, target_, &foreign)) {
+    WriteFailure failure = Failed(error, WriteStep::kLink);
+    failure.foreign_link = foreign;
+    return failure;
+  }
   struct stat existing;
   const bool exists = stat(target_.c_str(), &existing) == 0;
   if (exists && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0))
@@ -277,7 +282,8 @@ std::string DescribeFailure(const WriteFailure& failure, std::string_view words)
       if (failure.errno_value != EACCES) break;  // there already, where it must not be
       return "it is read-only or not a regular file; give it write permission (chmod u+w)";
     case WriteStep::kLink:
-      return "it is another user's symbolic link, which is never followed";
+      if (failure.foreign_link) return "it is another user's symbolic link, which is never followed";
+      return "the links that lead to it: " + std::string(words);
     case WriteStep::kCreate:
       return "no file can be made beside it: " + std::string(words);
     case WriteStep::kLock:

@@ -11,7 +11,7 @@ namespace tipview {
 // The steps of writing a file into place, each of which can fail.
 enum class WriteStep {
   kCheck,        // the file there may not be replaced (read-only, not a regular file)
-  kLink,         // a symbolic link on the way belongs to someone else
+  kLink,         // the symbolic links on the way: someone else's, or a loop
   kCreate,       // the temporary file beside it
   kOpenInPlace,  // the file itself, where the directory takes no new file
   kLock,         // its exclusive lock, for the rewrite in place
@@ -27,6 +27,7 @@ struct WriteFailure {
   int number = 0;
   WriteStep step = WriteStep::kCheck;
   int errno_value = 0;  // the system's own number, for messages
+  bool foreign_link = false;  // kLink: a link on the way belongs to someone else
   explicit operator bool() const { return number != 0; }
 };
 

@@ -78,7 +78,13 @@ int OpenNewFile(char* pattern) {
   // Only a file system without unnamed files is worth the second way; any other failure
   // (a full disk, no such folder) would fail it the same way.
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
-  return mkostemp(pattern, O_CLOEXEC);
+  const int unnamed_error = errno;
+  const int named = mkostemp(pattern, O_CLOEXEC);
+  // A folder that is there but makes no file of either kind (/proc) says why by the first
+  // refusal: "no such file" would name the wrong cause.
+  struct stat folder;
+  if (named < 0 && errno == ENOENT && stat(directory.c_str(), &folder) == 0) errno = unnamed_error;
+  return named;
 }
 
 int OpenScratchFile() {

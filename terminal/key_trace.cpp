@@ -53,11 +53,13 @@ KeyTrace::KeyTrace(const char* path) : path_(path) {
   // A link on the way is followed only where it is the user's or root's, as for the data
   // files: nobody can make the keys go into a file of their choosing.
   std::string resolved;
-  if (const int error = ResolveLinks(path, resolved)) {
-    warning_ = "tipview: the key trace " + SafeText(path_) + " is reached through " +
-               (error == error_number::kAccessDenied ? std::string("another user's symbolic link")
-                                                     : "links that " + ErrorInWords(error)) +
-               ", which is never followed; no keys were traced";
+  bool foreign = false;
+  if (const int error = ResolveLinks(path, resolved, &foreign)) {
+    warning_ = "tipview: the key trace " + SafeText(path_) +
+               (foreign ? std::string(" is reached through another user's symbolic link, which "
+                                      "is never followed")
+                        : ": the links that lead to it: " + SystemErrorInWords(error)) +
+               "; no keys were traced";
     return;
   }
   // Never a wait: a FIFO with no reader is a file that cannot be opened. The last part is

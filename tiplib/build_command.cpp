@@ -190,6 +190,7 @@ struct BuildCounts {
   std::size_t failed = 0;         // tips with errors, not skipped
   std::size_t unconvertible = 0;  // tips with errors other than their size
   bool too_big = false;           // a tip failed on its lines' length or count
+  bool wrap_may_help = false;     // one of them holds no word longer than a line
 };
 
 void Summarise(const BuildCounts& counts, std::size_t skipped_named, bool wrap, TextOut& err) {
@@ -209,7 +210,7 @@ void Summarise(const BuildCounts& counts, std::size_t skipped_named, bool wrap, 
   else if (counts.skipped > 0)
     err << "tiplib: skipped " << Counted(counts.skipped, "tip", "tips") << ", the first "
         << skipped_named << " named above (--all-problems names each)\n";
-  if (counts.too_big && !wrap)
+  if (counts.wrap_may_help && !wrap)
     err << "tiplib: --wrap re-flows each paragraph to lines of 80 characters, which may make "
            "the longer tips fit\n";
 }
@@ -260,33 +261,9 @@ struct BuildState {
   std::string write_failure;  // the first failed write, after which nothing more is written
 };
 
-// Reads one source's tips into the library: 0, or the exit code where the source cannot be
-// read as text (said in one line). The end of the file ends its last tip.
-int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOutput& library,
-               ProblemReport& report, BuildState& state, TextOut& err) {
-  // Text in another encoding is read through iconv, once: as --from names it, else as a
-  // UTF-16 or UTF-32 byte order mark does.
-  std::string encoding = options.from.value_or("");
-  if (encoding.empty() && S_ISREG(source.info.st_mode))
-    encoding = EncodingOfByteOrderMark(source.fd);
-  if (AsciiEqualIgnoringCase(encoding.c_str(), "utf-8") ||
-      AsciiEqualIgnoringCase(encoding.c_str(), "utf8"))
-    encoding.clear();
-  OpenSource decoded;
-  if (!encoding.empty()) {
-    std::string failure;
-    decoded.fd = DecodedCopy(source.fd, encoding, failure);
-    if (decoded.fd < 0) {
-      if (!Interruption::Pending())
-        err << "tiplib: " << source.name << ": " << failure << "; nothing written\n";
-      return tiplib_exit::kBadInput;
-    }
-  }
-  SourceLines lines(decoded.fd >= 0 ? decoded.fd : source.fd);
-  TipReader reader(lines, ParseOptions{.wrap = options.wrap,
-                                       .replace = options.replace,
-                                       .all_problems = options.all_problems});
-  report.SetSource(source.name);
+// Reads the tips of a source into the library, as far as its text goes.
+void ReadTips(TipReader& reader, const BuildOptions& options, LibraryOutput& library,
+              ProblemReport& report, BuildState& state) {
   BuildCounts& counts = state.counts;
   ReadTip tip;
   // A tip cut short by a signal is no tip: nothing of it is reported.
@@ -299,6 +276,7 @@ int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOut
     }
     if (!tip.errors.empty()) {
       counts.too_big = counts.too_big || tip.too_big;
+      counts.wrap_may_help = counts.wrap_may_help || (tip.too_big && !tip.unbreakable);
       if (!tip.too_big) ++counts.unconvertible;
       if (options.skip) {
         ++counts.skipped;
@@ -324,40 +302,94 @@ int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOut
       state.records.clear();
     }
   }
-  if (Interruption::Pending()) return tiplib_exit::kBadInput;  // nothing written, nothing left
+}
+
+// Why a source is no text, in one line: a binary file, a UTF-16 or UTF-32 text without its
+// byte order mark, or one in an 8-bit encoding, each with what reads it.
+void SayNotText(const OpenSource& source, const SourceDecoder& decoder, const TipReader& reader,
+                TextOut& err) {
+  err << "tiplib: " << source.name;
+  if (reader.SawNul()) {
+    if (const char* unmarked = decoder.Unmarked())
+      err << ": not UTF-8 text: its NUL bytes are those of " << unmarked
+          << " with no byte order mark; build it with --from " << unmarked;
+    else
+      err << ": not text (it holds a NUL byte: a binary file?)";
+    err << "; nothing written\n";
+    return;
+  }
+  const char* guess = reader.LooksLikeWindows1252() ? "cp1252" : "latin1";
+  const char* name = reader.LooksLikeWindows1252() ? "Windows-1252" : "Latin-1";
+  err << ":" << reader.NotTextLine() << ": not UTF-8 text; if it is " << name
+      << ", convert it first: iconv -f " << guess << " -t utf-8 "
+      << (source.path == "-" ? std::string("FILE") : SafeText(ShellWord(source.path)))
+      << " > tips.txt, or build it as it is with --from " << guess << "; nothing written\n";
+}
+
+// What is said once a source is read: 0, or the exit code where it could not be read as
+// text (said in one line).
+int ReportSourceEnd(const OpenSource& source, const SourceDecoder& decoder,
+                    const SourceLines& lines, const TipReader& reader, ProblemReport& report,
+                    TextOut& err) {
+  if (reader.NotText()) {
+    report.Finish();
+    SayNotText(source, decoder, reader, err);
+    return tiplib_exit::kBadInput;
+  }
+  if (const int error = lines.Error()) {
+    report.Finish();
+    err << "tiplib: " << source.name << ": "
+        << (error == EILSEQ && !decoder.Failure().empty() ? decoder.Failure()
+                                                          : std::string(std::strerror(error)))
+        << "; nothing written\n";
+    return tiplib_exit::kBadInput;
+  }
   if (lines.CrLineEnds())
     err << "tiplib: " << source.name
         << ": its lines end with CR alone (an old Mac file); those are taken as line ends\n";
-  if (reader.NotText()) {
-    report.Finish();
-    if (reader.SawNul()) {
-      err << "tiplib: " << source.name << ": not text (it holds a NUL byte: a binary file?); "
-          << "nothing written\n";
-    } else {
-      const char* guess = reader.LooksLikeWindows1252() ? "cp1252" : "latin1";
-      const char* name = reader.LooksLikeWindows1252() ? "Windows-1252" : "Latin-1";
-      err << "tiplib: " << source.name << ":" << reader.NotTextLine()
-          << ": not UTF-8 text; if it is " << name << ", convert it first: iconv -f " << guess
-          << " -t utf-8 "
-          << (source.path == "-" ? std::string("FILE") : SafeText(ShellWord(source.path)))
-          << " > tips.txt, or build it as it is with --from " << guess << "; nothing written\n";
-    }
-    return tiplib_exit::kBadInput;
-  }
-  if (lines.Error() != 0) {
-    report.Finish();
-    err << "tiplib: " << source.name << ": " << std::strerror(lines.Error()) << "\n";
-    return tiplib_exit::kBadInput;
-  }
   return tiplib_exit::kDone;
+}
+
+// Reads one source's tips into the library, its encoding decided first: 0, or the exit
+// code where the source cannot be read as text (said in one line). The end of the file ends
+// its last tip.
+int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOutput& library,
+               ProblemReport& report, BuildState& state, TextOut& err) {
+  SourceDecoder decoder(source.fd);
+  if (const std::string failure = decoder.Start(options.from.value_or("")); !failure.empty()) {
+    if (!Interruption::Pending())
+      err << "tiplib: " << source.name << ": " << failure << "; nothing written\n";
+    return tiplib_exit::kBadInput;
+  }
+  SourceLines lines([&decoder](char* data, std::size_t size) { return decoder.Read(data, size); });
+  TipReader reader(lines, ParseOptions{.wrap = options.wrap,
+                                       .replace = options.replace,
+                                       .all_problems = options.all_problems});
+  report.SetSource(source.name);
+  ReadTips(reader, options, library, report, state);
+  if (Interruption::Pending()) return tiplib_exit::kBadInput;  // nothing written, nothing left
+  return ReportSourceEnd(source, decoder, lines, reader, report, err);
+}
+
+// The sources as a message names them: each of a few, else the first few and how many more.
+std::string SourcesNamed(const std::vector<OpenSource>& sources) {
+  constexpr std::size_t kNamed = 3;
+  std::string names;
+  for (std::size_t i = 0; i < sources.size() && i < kNamed; ++i)
+    names += (i ? ", " : "") + sources[i].name;
+  if (sources.size() > kNamed) names += " and " + std::to_string(sources.size() - kNamed) + " more";
+  return names;
 }
 
 // Why nothing is written, where something stops the build once every source is read: 0
 // where all is well, else the exit code, said in one line.
-int Refusal(const BuildCounts& counts, const std::string& sources, TextOut& err) {
+int Refusal(const BuildCounts& counts, const std::vector<OpenSource>& read, TextOut& err) {
+  const std::string sources = SourcesNamed(read);
   if (counts.tips > kMostTips) {
-    err << "tiplib: " << sources << " hold"
-        << (sources.find(", ") == std::string::npos ? "s " : " ") << counts.tips
+    err << "tiplib: " << (read.size() > 1 ? Counted(read.size(), "source", "sources") + " (" +
+                                                sources + ")"
+                                          : sources)
+        << " hold" << (read.size() == 1 ? "s " : " ") << counts.tips
         << " tips, and a library holds at most " << kMostTips
         << " (the viewer's tip number is 16-bit); nothing written (--skip keeps the first "
         << kMostTips << " and leaves out the other " << counts.tips - kMostTips << ")\n";
@@ -396,14 +428,12 @@ int Build(const BuildOptions& options, const Call& call) {
   const std::string output = options.output.value_or("tips.ran");
   // Every source is opened and checked before anything is made.
   std::vector<OpenSource> sources(call.positional.size());
-  std::string names;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (const std::string failure = Open(call.positional[i], output, sources[i]);
         !failure.empty()) {
       err << "tiplib: " << failure << "\n";
       return tiplib_exit::kBadInput;
     }
-    names += (i ? ", " : "") + sources[i].name;
   }
 
   // Made before the output, so that a signal ends the process only once the scratch file
@@ -421,7 +451,7 @@ int Build(const BuildOptions& options, const Call& call) {
     if (const int status = ReadSource(source, options, library, report, state, err)) return status;
   report.Finish();
   Summarise(state.counts, report.SkippedNamed(), options.wrap, err);
-  if (const int status = Refusal(state.counts, names, err)) return status;
+  if (const int status = Refusal(state.counts, sources, err)) return status;
   std::string& write_failure = state.write_failure;
   if (write_failure.empty() && !state.records.empty()) write_failure = library.Write(state.records);
   if (write_failure.empty()) write_failure = library.Commit(call.out);

@@ -113,8 +113,10 @@ Answer TakeIfDue(const std::string& directory, const Period& period, std::time_t
   if (struct stat info; stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     return Trouble("no directory " + SafeText(directory));
   std::string path;
-  if (ResolveLinks(JoinPath(directory, kMarkName), path) != 0)
-    return Trouble(shown + " is reached through another user's symbolic link");
+  bool foreign = false;
+  if (const int error = ResolveLinks(JoinPath(directory, kMarkName), path, &foreign))
+    return Trouble(foreign ? shown + " is reached through another user's symbolic link"
+                           : "the links that lead to " + shown + ": " + SystemErrorInWords(error));
   const auto give_up = std::chrono::steady_clock::now() + kLockWait;
   while (std::chrono::steady_clock::now() < give_up) {
     const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -92,6 +92,26 @@ bool LibraryReader::LooksLikeText() {
          start.find('\n') != std::string_view::npos;
 }
 
+bool LibraryReader::LooksLikeStrfileIndex() {
+  // strfile's header, each field 32 bits big-endian: version, count of strings, longest and
+  // shortest, flags; then the delimiter byte and three of padding; then count + 1 offsets.
+  constexpr std::size_t kHeader = 24;
+  const std::string_view start = reader_->Window();
+  if (start.size() < kHeader) return false;
+  auto field = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      value = value << 8 | static_cast<unsigned char>(start[at * 4 + i]);
+    return value;
+  };
+  const std::uint32_t version = field(0), count = field(1), longest = field(2), shortest = field(3),
+                      flags = field(4);
+  const auto delimiter = static_cast<unsigned char>(start[20]);
+  const std::uint64_t size = std::uint64_t{records_} * kTipRecordBytes + trailing_;
+  return (version == 1 || version == 2) && shortest <= longest && flags < 16 &&
+         delimiter > ' ' && delimiter < 0x7F && size == kHeader + (std::uint64_t{count} + 1) * 4;
+}
+
 std::string LibraryReader::Next(TipRecord& record) {
   if (reader_->Take(record.data(), record.size()) == record.size()) return {};
   if (reader_->Error() != 0) return std::strerror(reader_->Error());

@@ -37,6 +37,10 @@ class LibraryReader {
   // no library does: a tip never holds byte 10, and a short line's record has NUL padding.
   // Asked before the first record is read.
   bool LooksLikeText();
+  // Whether the file is the index strfile makes beside a cookie file (its header and one
+  // offset for each string and the end), which no library of a size that holds whole
+  // records of 648 bytes is by chance of its first 24 bytes and its length together.
+  bool LooksLikeStrfileIndex();
   std::size_t records() const { return records_; }
   std::size_t trailing() const { return trailing_; }  // bytes of a partial record at the end
   // Reads the next record: the first, or the one Seek named; returns an empty text, or what

@@ -36,6 +36,20 @@ int OpenLibrary(const Call& call, LibraryReader& library) {
     call.err << "tiplib: " << name << ": " << error << "\n";
     return tiplib_exit::kBadInput;
   }
+  if (library.LooksLikeStrfileIndex()) {
+    // The cookie file it indexes stands beside it, under its name without ".dat".
+    const std::string cookies = path.ends_with(".dat") ? path.substr(0, path.size() - 4) : "";
+    struct stat there;
+    call.err << "tiplib: " << name << " is the index strfile makes of a cookie file, not a tip "
+             << "library";
+    if (!cookies.empty() && stat(cookies.c_str(), &there) == 0)
+      call.err << "; make a library of the cookie file " << SafeText(cookies)
+               << " with: tiplib build " << SafeText(ShellWord(cookies)) << " -o "
+               << SafeText(ShellWord(LibraryNameFor(cookies))) << "\n";
+    else
+      call.err << "; make a library of the cookie file it indexes with: tiplib build FILE\n";
+    return tiplib_exit::kBadInput;
+  }
   if (library.LooksLikeText()) {
     call.err << "tiplib: " << name
              << " is text, not a tip library; make one of it with: tiplib build "

@@ -9,6 +9,7 @@
 #include "commands.h"
 #include "file_layer.h"
 #include "held_signals.h"
+#include "number_syntax.h"
 #include "safe_text.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
@@ -94,6 +95,20 @@ void AdviseOnLineFeeds(const std::string& shown_file, const SettingsWanted& want
         << SafeText(LineFeedMend(wanted.where.empty() ? "." : wanted.where, line_feeds)) << "\n";
 }
 
+// Where the first line reads as 0 only for a blank or tab around its number: says so, with
+// what mends it. Whether it did.
+bool AdviseOnFirstLine(const std::string& shown_file, const SettingsWanted& wanted,
+                       const LineFeedEnds& reading, TextOut& err) {
+  const std::optional<std::int32_t> meant = IndexMeantByFirstLine(reading.first_line);
+  if (!meant) return false;
+  err << "tiplib: " << shown_file << ": its first line \"" << SafeText(reading.first_line)
+      << "\" reads as 0, for the blank or tab around its number, so the viewer starts at tip "
+         "1; mend it with: tiplib settings "
+      << SafeText(ShellWord(wanted.where.empty() ? "." : wanted.where)) << " --next "
+      << static_cast<long>(Low16Bits(*meant)) + 1 << "\n";
+  return true;
+}
+
 // Writes `settings` through the one safe write, whole or not at all.
 void Write(const Settings& settings, const SettingsWanted& wanted, const std::string& found) {
   const SignalsHeld held;  // the write finishes or fails whole
@@ -118,7 +133,11 @@ int ShowOrSet(const SettingsOptions& options, const Call& call) {
     const std::string shown_file = (where.empty() ? "" : SafeText(where) + "/") + SafeText(found);
     if (!writing) Show(shown_file, read, line_feeds, call.out);
     if (line_feeds.found) AdviseOnLineFeeds(shown_file, wanted, line_feeds, call.err);
-    if (!writing) return line_feeds.found ? tiplib_exit::kBadInput : tiplib_exit::kDone;
+    if (!writing) {
+      const bool advised = line_feeds.found ||
+                           AdviseOnFirstLine(shown_file, wanted, line_feeds, call.err);
+      return advised ? tiplib_exit::kBadInput : tiplib_exit::kDone;
+    }
     // What the lines of an LF file say, so that a repair keeps them; the settings `init`
     // writes where they are not four numbers.
     Settings written = line_feeds.found ? line_feeds.written.value_or(kStandardSettings) : read;

@@ -3,105 +3,161 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
-#include "interruption.h"
+#include "ascii.h"
 #include "safe_text.h"
-#include "scratch_file.h"
-#include "write_all.h"
 
 namespace tipview {
 
 namespace {
 
 constexpr std::size_t kPiece = std::size_t{64} * 1024;
+// Enough of the start to tell a byte order mark and, by its NUL bytes, a text without one.
+constexpr std::size_t kLookedAt = 512;
 
-// iconv's converter, closed with its owner.
-class Converter {
- public:
-  explicit Converter(const std::string& from) : handle_(iconv_open("UTF-8", from.c_str())) {}
-  ~Converter() {
-    if (ok()) iconv_close(handle_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }  // NOLINT
-  iconv_t get() const { return handle_; }
+// The encoding a byte order mark at the start of `bytes` names, as iconv reads it with its
+// mark, or nullptr. A UTF-8 mark is none to turn: the line reader passes over it.
+const char* MarkedEncoding(std::string_view bytes) {
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+      bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+    return "UTF-32";
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return "UTF-16";
+  return nullptr;
+}
 
- private:
-  iconv_t handle_;
-};
+// What the NUL bytes of a text's start say of it: UTF-16 or UTF-32 of either order, where
+// those places of each character that ASCII leaves zero are (nearly) all NUL and the place
+// that holds the letter (nearly) never is; else nullptr.
+const char* UnmarkedEncoding(std::string_view bytes) {
+  auto nul_share = [&](std::size_t width, std::size_t place) {
+    std::size_t nuls = 0, count = 0;
+    for (std::size_t at = place; at < bytes.size(); at += width, ++count)
+      nuls += bytes[at] == '\0' ? 1 : 0;
+    return count == 0 ? 0.0 : static_cast<double>(nuls) / static_cast<double>(count);
+  };
+  if (bytes.size() < 8) return nullptr;
+  auto zeros = [&](std::size_t width, std::size_t letter) {
+    for (std::size_t place = 0; place < width; ++place) {
+      const double share = nul_share(width, place);
+      if (place == letter ? share > 0.1 : share < 0.9) return false;
+    }
+    return true;
+  };
+  if (zeros(4, 0)) return "utf-32le";
+  if (zeros(4, 3)) return "utf-32be";
+  if (zeros(2, 0)) return "utf-16le";
+  if (zeros(2, 1)) return "utf-16be";
+  return nullptr;
+}
+
+bool IsUtf8(const std::string& name) {
+  return AsciiEqualIgnoringCase(name.c_str(), "utf-8") ||
+         AsciiEqualIgnoringCase(name.c_str(), "utf8");
+}
 
 }  // namespace
 
-std::string EncodingOfByteOrderMark(int fd) {
-  unsigned char mark[4] = {};
-  const ssize_t got = pread(fd, mark, sizeof mark, 0);
-  if (got < 2) return {};
-  const bool four = got == 4;
-  if (four && mark[0] == 0xFF && mark[1] == 0xFE && mark[2] == 0 && mark[3] == 0) return "UTF-32";
-  if (four && mark[0] == 0 && mark[1] == 0 && mark[2] == 0xFE && mark[3] == 0xFF) return "UTF-32";
-  if ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF)) return "UTF-16";
+SourceDecoder::SourceDecoder(int fd) : fd_(fd), in_(kPiece) {}
+
+SourceDecoder::~SourceDecoder() {
+  if (converter_ != nullptr) iconv_close(static_cast<iconv_t>(converter_));
+}
+
+bool SourceDecoder::ReadMore() {
+  if (ended_) return false;
+  // What is held moves to the front, so that a character cut by the end of a piece meets
+  // the rest of it.
+  if (in_start_ > 0) {
+    std::memmove(in_.data(), in_.data() + in_start_, in_end_ - in_start_);
+    in_end_ -= in_start_;
+    in_start_ = 0;
+  }
+  const ssize_t got = read(fd_, in_.data() + in_end_, in_.size() - in_end_);
+  if (got < 0) return false;  // errno set; EINTR: the reader asks again, or stops
+  if (got == 0) ended_ = true;
+  in_end_ += static_cast<std::size_t>(got);
+  return got > 0;
+}
+
+std::string SourceDecoder::Start(const std::string& from) {
+  // The first bytes: a pipe may give them a few at a time.
+  while (in_end_ < kLookedAt && ReadMore()) {
+  }
+  if (!ended_ && in_end_ == 0 && errno != EINTR) return std::strerror(errno);
+  const std::string_view start(in_.data(), in_end_);
+  if (!from.empty() && !IsUtf8(from))
+    encoding_ = from;
+  else if (from.empty())
+    if (const char* marked = MarkedEncoding(start)) encoding_ = marked;
+  if (encoding_.empty()) {
+    unmarked_ = from.empty() ? UnmarkedEncoding(start.substr(0, kLookedAt)) : nullptr;
+    return {};
+  }
+  const iconv_t converter = iconv_open("UTF-8", encoding_.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1))  // NOLINT: iconv's own way of saying so
+    return "--from " + SafeText(encoding_) +
+           ": an encoding iconv does not know (iconv -l lists those it does)";
+  converter_ = converter;
   return {};
 }
 
-int DecodedCopy(int fd, const std::string& encoding, std::string& failure) {
-  const Converter converter(encoding);
-  if (!converter.ok()) {
-    failure = "--from " + SafeText(encoding) +
-              ": an encoding iconv does not know (iconv -l lists those it does)";
-    return -1;
+long SourceDecoder::Read(char* data, std::size_t size) {
+  if (converter_ != nullptr) return Turn(data, size);
+  if (in_start_ < in_end_) {
+    const std::size_t part = std::min(size, in_end_ - in_start_);
+    std::memcpy(data, in_.data() + in_start_, part);
+    in_start_ += part;
+    return static_cast<long>(part);
   }
-  const int copy = OpenScratchFile();
-  if (copy < 0) {
-    failure = ScratchFailure(errno);
-    return -1;
-  }
-  auto fail = [&](std::string words) {
-    failure = std::move(words);
-    close(copy);
-    return -1;
-  };
-  std::string in(kPiece, '\0'), out(kPiece * 4, '\0');
-  std::size_t held = 0;      // bytes of a character cut by the end of the last piece
-  std::uint64_t offset = 0;  // of the first byte in `in`, in the source
-  bool ended = false;
-  while (!ended || held > 0) {
-    if (Interruption::Pending() != 0) return fail("stopped");
-    ssize_t got = 0;
-    if (!ended) {
-      got = read(fd, in.data() + held, in.size() - held);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return fail(std::strerror(errno));
-      if (got == 0) ended = true;
+  if (ended_) return 0;
+  return read(fd_, data, size);
+}
+
+long SourceDecoder::Turn(char* data, std::size_t size) {
+  const auto converter = static_cast<iconv_t>(converter_);
+  for (;;) {
+    if (in_start_ == in_end_ && !ended_ && !ReadMore()) {
+      if (!ended_) return -1;  // a failed read, errno set
     }
-    char* from = in.data();
-    std::size_t from_left = held + static_cast<std::size_t>(got);
-    if (ended && from_left == 0) break;
-    char* to = out.data();
-    std::size_t to_left = out.size();
-    const std::size_t result = iconv(converter.get(), &from, &from_left, &to, &to_left);
+    char* to = data;
+    std::size_t to_left = size;
+    if (in_start_ == in_end_) {
+      // The end: what the converter still holds (a shift state's end), once.
+      if (!flushed_) {
+        flushed_ = true;
+        iconv(converter, nullptr, nullptr, &to, &to_left);
+      }
+      return static_cast<long>(size - to_left);
+    }
+    char* from = in_.data() + in_start_;
+    std::size_t from_left = in_end_ - in_start_;
+    const std::size_t result = iconv(converter, &from, &from_left, &to, &to_left);
     const int error = result == static_cast<std::size_t>(-1) ? errno : 0;
-    const std::size_t made = out.size() - to_left;
-    if (const int write_error = WriteAll(std::string_view(out.data(), made),
-                                         [copy](const char* data, std::size_t size, std::size_t) {
-                                           return write(copy, data, size);
-                                         }))
-      return fail(ScratchFailure(write_error));
-    const std::size_t used = static_cast<std::size_t>(from - in.data());
-    if (error == EILSEQ || (error == EINVAL && ended))
-      return fail("not " + SafeText(encoding) + " text at byte " +
-                  std::to_string(offset + used + 1) +
-                  " (--from names the encoding the file is in)");
-    offset += used;
-    held = from_left;
-    std::memmove(in.data(), from, held);
-    if (ended && error == 0) held = 0;
+    const std::size_t used = in_end_ - in_start_ - from_left;
+    in_offset_ += used;
+    in_start_ += used;
+    const std::size_t made = size - to_left;
+    const bool cut_at_end = error == EINVAL && ended_;
+    if (error == EILSEQ || cut_at_end) {
+      if (made > 0) return static_cast<long>(made);  // the good text first; the fault next
+      failure_ = "not " + SafeText(encoding_) + " text at byte " + std::to_string(in_offset_ + 1) +
+                 (cut_at_end ? " (a character cut short at the end)" : "") +
+                 " (--from names the encoding the file is in)";
+      errno = EILSEQ;
+      return -1;
+    }
+    if (made > 0) return static_cast<long>(made);
+    if (error == E2BIG) {  // no room for a single character: no reader asks for so little
+      errno = EINVAL;
+      return -1;
+    }
+    // Nothing made yet: a character cut by the end of the piece, or a mark taken alone.
+    if (error == EINVAL && !ReadMore() && !ended_) return -1;
   }
-  if (lseek(copy, 0, SEEK_SET) != 0) return fail(std::strerror(errno));
-  return copy;
 }
 
 }  // namespace tipview

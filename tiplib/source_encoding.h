@@ -1,18 +1,55 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tipview {
 
-// The encoding that a UTF-16 or UTF-32 byte order mark at the start of the regular file
-// `fd` names ("UTF-16", "UTF-32", which iconv reads with their mark), or empty: UTF-8, or
-// no mark to tell by. Reads without moving the file's position.
-std::string EncodingOfByteOrderMark(int fd);
+// A source's bytes as UTF-8, a piece at a time as they are read: turned by iconv(3) from the
+// encoding --from names, else from the one a UTF-16 or UTF-32 byte order mark at its start
+// names (looked for in the first bytes read, so on a pipe as in a file), else passed on as
+// they are. Nothing is copied whole anywhere: memory stays a piece whatever the source, and
+// the reader behind it (its NUL check, its caps, the signals that stop tiplib) acts while
+// the text is turned.
+class SourceDecoder {
+ public:
+  explicit SourceDecoder(int fd);
+  ~SourceDecoder();
+  SourceDecoder(const SourceDecoder&) = delete;
+  SourceDecoder& operator=(const SourceDecoder&) = delete;
 
-// The text of `fd` turned from `encoding` into UTF-8, through iconv(3), in an unnamed
-// scratch file (TMPDIR, else /tmp) returned at its start, so that memory stays one piece
-// whatever the source. -1, with `failure` in words, where the encoding is unknown, the
-// text is not in it, or the copy cannot be made. A signal that stops tiplib ends it.
-int DecodedCopy(int fd, const std::string& encoding, std::string& failure);
+  // Looks at the first bytes and decides the encoding: `from` where it is not empty (UTF-8
+  // named so is none to turn). An empty text, or what is wrong: an encoding iconv does not
+  // know, or a failed read.
+  std::string Start(const std::string& from);
+  // Up to `size` bytes of UTF-8 into `data`, as read(2) moves them: the count, 0 at the end,
+  // -1 with errno set; EILSEQ where the text is not in its encoding, said by Failure().
+  long Read(char* data, std::size_t size);
+  const std::string& Failure() const { return failure_; }
+  // The encoding the text is turned from, or empty.
+  const std::string& Encoding() const { return encoding_; }
+  // Where nothing is turned: what the NUL bytes of the first bytes say of a text with no
+  // byte order mark, "utf-16le", "utf-16be", "utf-32le" or "utf-32be"; else nullptr.
+  const char* Unmarked() const { return unmarked_; }
+
+ private:
+  // Reads more of the source after what is held in `in_`; false at its end.
+  bool ReadMore();
+  long Turn(char* data, std::size_t size);
+
+  int fd_;
+  void* converter_ = nullptr;  // iconv's, where the text is turned
+  std::string encoding_;
+  std::vector<char> in_;      // bytes read and not yet turned or handed on
+  std::size_t in_start_ = 0;  // of those, the first not yet taken
+  std::size_t in_end_ = 0;
+  std::uint64_t in_offset_ = 0;  // in the source, of in_[in_start_]
+  bool ended_ = false;           // the source has ended
+  bool flushed_ = false;         // the converter's last bytes handed on
+  const char* unmarked_ = nullptr;
+  std::string failure_;
+};
 
 }  // namespace tipview

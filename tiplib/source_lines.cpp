@@ -11,9 +11,27 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 bool StopAsked() {
   return Interruption::Pending() != 0;
 }
+
+// Whether the lines of a text's first piece end with CR alone: more of them do than end
+// with LF (CR LF counts as LF).
+bool EndsWithCrAlone(std::string_view piece) {
+  std::size_t lone_crs = 0, line_feeds = 0;
+  for (std::size_t at = piece.find_first_of("\r\n"); at != std::string_view::npos;
+       at = piece.find_first_of("\r\n", at + 1)) {
+    if (piece[at] == '\n')
+      ++line_feeds;
+    else if (at + 1 < piece.size() && piece[at + 1] != '\n')
+      ++lone_crs;
+  }
+  return lone_crs > line_feeds;
+}
+
 }  // namespace
 
 SourceLines::SourceLines(int fd) : reader_(fd, kPiece, SIZE_MAX, &StopAsked) {}
+
+SourceLines::SourceLines(BufferedReader::ReadSome read)
+    : reader_(std::move(read), kPiece, &StopAsked) {}
 
 bool SourceLines::Next(Line& line) {
   line.text.clear();
@@ -27,10 +45,12 @@ bool SourceLines::Next(Line& line) {
         reader_.Consume(kByteOrderMark.size());
         piece.remove_prefix(kByteOrderMark.size());
       }
-      // The first line end tells the file's: a CR with no LF after it is an old Mac file's.
-      const std::size_t cr = piece.find('\r');
-      cr_line_ends_ = cr != std::string_view::npos && cr < piece.find('\n') &&
-                      cr + 1 < piece.size() && piece[cr + 1] != '\n';
+      cr_line_ends_ = EndsWithCrAlone(piece);
+      // A binary file is one before anything is said of its lines.
+      if (piece.find('\0') != std::string_view::npos) {
+        saw_nul_ = true;
+        return false;
+      }
       if (piece.empty()) continue;
     }
     any = true;

@@ -9,9 +9,11 @@
 namespace tipview {
 
 // The lines of a source text, read in pieces so that memory stays small whatever the file:
-// LF, CR LF or CR line ends (as the first line end tells), a UTF-8 byte order mark at the
-// start passed over. A line longer
-// than kKept bytes keeps its first kKept; its whole length is still told.
+// LF, CR LF or CR line ends (CR alone where, in the first piece, more lines end with a CR
+// alone than with an LF: a stray CR is then a character of its line), a UTF-8 byte order mark
+// at the start passed over. A line longer than kKept bytes keeps its first kKept; its whole
+// length is still told. A NUL byte in the first piece makes it no text at once, before any
+// line is read; one later ends the text on its line.
 class SourceLines {
  public:
   static constexpr std::size_t kKept = 4096;
@@ -24,6 +26,8 @@ class SourceLines {
 
   // A read cut short by a signal that asks tiplib to stop ends the text.
   explicit SourceLines(int fd);
+  // The text as `read` gives it (a source turned into UTF-8 as it is read).
+  explicit SourceLines(BufferedReader::ReadSome read);
   explicit SourceLines(std::string_view text) : reader_(text) {}
 
   // The next line; false at the end of the text or on a failed read (see Error()).

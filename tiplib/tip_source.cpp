@@ -21,6 +21,18 @@ bool Blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// The length of the longest run of characters without a space: longer than a line, no
+// re-flow can make it fit.
+std::size_t LongestWord(std::string_view line) {
+  std::size_t longest = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    longest = std::max(longest, end - at);
+    at = end + 1;
+  }
+  return longest;
+}
+
 // Whether two spaces follow each other anywhere in the line: eight pairs at a time, a block
 // beside the same block one byte on.
 bool HasDoubleSpace(std::string_view line) {
@@ -53,50 +65,72 @@ std::size_t WordsThatFit(std::string_view line, std::size_t at, std::size_t room
 
 }  // namespace
 
-std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out) {
-  std::size_t used = 0;  // lines of `out` made, each keeping the room it had
+std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out,
+                   std::vector<std::size_t>* origins) {
+  std::size_t used = 0;    // lines of `out` made, each keeping the room it had
+  std::size_t origin = 0;  // the source line the line being filled began in
   auto add_line = [&](std::string_view text) {
     if (used == out.size()) out.emplace_back();
-    out[used++].assign(text);
+    out[used].assign(text);
+    if (origins) {
+      if (origins->size() <= used) origins->resize(used + 1);
+      (*origins)[used] = origin;
+    }
+    ++used;
   };
   char filling[kTipLineCapacity];  // the line being filled
   std::size_t filled = 0;
+  bool words = false;  // a word stands on it yet: the next one comes after a space
   auto end_line = [&] {
-    if (filled > 0) add_line(std::string_view(filling, filled));
+    if (words) add_line(std::string_view(filling, filled));
     filled = 0;
+    words = false;
   };
   for (std::size_t i = 0; i < count; ++i) {
     const std::string_view line = lines[i];
     if (Blank(line)) {
       end_line();
+      origin = i;
       if (used > 0 && !out[used - 1].empty()) add_line({});
       continue;
     }
-    if (line.front() == ' ') end_line();
+    std::size_t at = 0;
+    if (line.front() == ' ') {
+      // A line of its own, indented as it was (an attribution, a list item).
+      end_line();
+      at = std::min(line.find_first_not_of(' '), kTipLineCapacity - 1);
+      std::fill(filling, filling + at, ' ');
+      filled = at;
+    }
     // A line with runs of spaces, which the re-flow makes one, is taken a word at a time.
     const bool single_spaced = !HasDoubleSpace(line);
-    for (std::size_t at = 0; at < line.size();) {
+    while (at < line.size()) {
       if (line[at] == ' ') {
         ++at;
         continue;
       }
-      const std::size_t room = filled == 0                     ? kTipLineCapacity
+      if (!words) origin = i;
+      const std::size_t room = !words                          ? kTipLineCapacity - filled
                                : filled + 1 < kTipLineCapacity ? kTipLineCapacity - filled - 1
                                                                : 0;
       std::size_t length = room > 0 && single_spaced ? WordsThatFit(line, at, room) : 0;
       if (length == 0) {
         // One word: it starts a line of its own where it does not fit the current one.
         length = std::min(line.find(' ', at), line.size()) - at;
-        if (filled > 0 && filled + 1 + length > kTipLineCapacity) end_line();
-        if (length > kTipLineCapacity) {
+        if (length > room) {
+          end_line();
+          origin = i;
+        }
+        if (length > kTipLineCapacity - filled) {
           add_line(line.substr(at, length));  // too long for any line: it fails as it stands
           at += length;
           continue;
         }
       }
-      if (filled > 0) filling[filled++] = ' ';
+      if (words) filling[filled++] = ' ';
       line.copy(filling + filled, length, at);
       filled += length;
+      words = true;
       at += length;
     }
   }
@@ -131,7 +165,10 @@ std::size_t TipReader::ConvertPart(ReadTip& tip) {
             cp437_);
     tip.replaced += cp437_.replaced;
     tip.questioned += cp437_.questioned;
-    if (!cp437_.valid_utf8) tip.invalid_utf8 = true;
+    if (!cp437_.valid_utf8 && !tip.invalid_utf8) {
+      tip.invalid_utf8 = true;
+      tip.first_invalid_line = line.number;
+    }
     if (cp437_.non_ascii) tip.non_ascii = true;
     for (const LineProblem& problem : cp437_.problems)
       AddError(tip, {line.number, problem.column, problem.message});
@@ -183,9 +220,11 @@ void TipReader::CheckFit(std::size_t dropped_lines, ReadTip& tip) {
   if (lines.empty() && tip.errors.empty())
     AddError(tip,
              {tip.first_line, 0, "nothing is left to show once its invisible characters are gone"});
-  // Re-flowed lines no longer match the source's, so they are named by the tip's first.
+  // A re-flowed line is named by the source line its first word came from.
   auto where = [&](std::size_t index) {
-    return wrap || index >= part.size() ? tip.first_line : part[index].number;
+    const std::size_t source =
+        wrap && index < wrapped_origins_.size() ? wrapped_origins_[index] : index;
+    return source >= part.size() ? tip.first_line : part[source].number;
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     // Stored so, a line would come back from extract as a separator.
@@ -199,6 +238,7 @@ void TipReader::CheckFit(std::size_t dropped_lines, ReadTip& tip) {
       length += part[i].length - part[i].text.size();
     if (length <= kTipLineCapacity) continue;
     tip.too_big = true;
+    if (LongestWord(lines[i]) > kTipLineCapacity) tip.unbreakable = true;
     AddError(tip, {where(i), kTipLineCapacity + 1,
                    "line longer than 80 characters (" + std::to_string(length) + ")"});
   }
@@ -238,7 +278,7 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
     if (line.text.find_first_not_of(" \t") != std::string::npos) source_blank = false;
   const std::size_t count = ConvertPart(tip);
   if (options_.wrap)
-    TakeLines(wrapped_, Rewrap(converted_, count, wrapped_), tip);
+    TakeLines(wrapped_, Rewrap(converted_, count, wrapped_, &wrapped_origins_), tip);
   else
     TakeLines(converted_, count, tip);
   tip.empty = source_blank;
@@ -269,7 +309,11 @@ bool TipReader::ReadPart(bool& ended_by_separator, std::size_t& dropped) {
     if (used == part.size()) part.emplace_back();
     SourceLines::Line& line = used < kMostLinesKept ? part[used] : part.back();
     if (used >= kMostLinesKept) line = SourceLines::Line{};
-    if (!lines_.Next(line)) break;
+    if (!lines_.Next(line)) {
+      // No text from its first piece on: a binary file.
+      if (lines_.SawNul()) not_text_ = saw_nul_ = true;
+      break;
+    }
     any = true;
     if (lines_.SawNul()) {
       not_text_ = saw_nul_ = true;
@@ -312,11 +356,7 @@ bool TipReader::Next(ReadTip& tip) {
     if (tip.non_ascii && !tip.invalid_utf8) utf8_seen_ = true;
     if (tip.invalid_utf8 && !utf8_seen_) {
       not_text_ = true;
-      for (const SourceError& error : tip.errors)
-        if (error.message.rfind("invalid UTF-8", 0) == 0) {
-          not_text_line_ = error.line;
-          break;
-        }
+      not_text_line_ = tip.first_invalid_line;
       // Bytes 0x80 to 0x9F are Windows-1252's quotes and dashes, not Latin-1's controls.
       for (const SourceLines::Line& line : Part())
         for (const char c : line.text)

@@ -34,15 +34,17 @@ struct ReadTip {
   std::size_t first_line = 0;  // where it starts in the source
   // Kept for a tip: the rest are only counted, so that memory stays bounded.
   static constexpr std::size_t kKeptProblems = 20;
-  std::vector<SourceError> errors;    // why it cannot go into a library, the first 20
-  std::vector<SourceError> warnings;  // what the page will show otherwise than written
-  std::size_t more_errors = 0;        // past the 20 kept
-  std::size_t replaced = 0;           // characters given their nearest form
-  std::size_t questioned = 0;         // characters with no form at all, written as ?
-  bool empty = false;                 // nothing but blanks in the source: never written
-  bool too_big = false;               // lines over 80 characters or more than 8 lines
-  bool invalid_utf8 = false;          // a line of it is not UTF-8
-  bool non_ascii = false;             // it holds a well-formed UTF-8 character beyond ASCII
+  std::vector<SourceError> errors;     // why it cannot go into a library, the first 20
+  std::vector<SourceError> warnings;   // what the page will show otherwise than written
+  std::size_t more_errors = 0;         // past the 20 kept
+  std::size_t replaced = 0;            // characters given their nearest form
+  std::size_t questioned = 0;          // characters with no form at all, written as ?
+  bool empty = false;                  // nothing but blanks in the source: never written
+  bool too_big = false;                // lines over 80 characters or more than 8 lines
+  bool unbreakable = false;            // a word longer than a line: no re-flow makes it fit
+  bool invalid_utf8 = false;           // a line of it is not UTF-8
+  std::size_t first_invalid_line = 0;  // the first such, in the source
+  bool non_ascii = false;              // it holds a well-formed UTF-8 character beyond ASCII
 
   // Empties every field for the next tip but its lines, whose room is kept for the check
   // that sets them again; the lists keep their room too.
@@ -52,7 +54,8 @@ struct ReadTip {
     warnings.clear();
     more_errors = 0;
     replaced = questioned = 0;
-    empty = too_big = invalid_utf8 = non_ascii = false;
+    empty = too_big = unbreakable = invalid_utf8 = non_ascii = false;
+    first_invalid_line = 0;
   }
 };
 
@@ -99,8 +102,9 @@ class TipReader {
   // converted lines a re-flow reads.
   Cp437Line cp437_;
   SourceTip converted_;
-  SourceTip wrapped_;      // what the re-flow made of them
-  SourceTip spare_lines_;  // lines a shorter tip had no use for
+  SourceTip wrapped_;                         // what the re-flow made of them
+  std::vector<std::size_t> wrapped_origins_;  // for each, the part's line it began in
+  SourceTip spare_lines_;                     // lines a shorter tip had no use for
   bool started_ = false;
   bool ended_ = false;
   bool not_text_ = false;
@@ -113,9 +117,12 @@ class TipReader {
 // Re-flows each paragraph (lines between blank lines) of the first `count` lines to the width
 // of a tip line, into the first lines of `out`, and says how many: words greedily filled, one
 // space between them. A line that begins with blanks (an attribution, a list item) starts a
-// line of its own; a word longer than a line stands alone on one. `out` grows as needed and
-// never shrinks, so that its lines keep their room for the next tip.
-std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out);
+// line of its own, its blanks kept; a word longer than a line stands alone on one. `out`
+// grows as needed and never shrinks, so that its lines keep their room for the next tip.
+// `origins`, where given, gets for each line made the index of the line its first word
+// came from.
+std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out,
+                   std::vector<std::size_t>* origins = nullptr);
 
 // Every tip of a source in memory and every error, in line order.
 struct ParseResult {

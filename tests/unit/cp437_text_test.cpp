@@ -251,14 +251,14 @@ TEST(TiplibWrap, EveryWordIsKeptAndLinesAreFilledGreedily) {
     }
     EXPECT_EQ(empty_lines, breaks) << "round " << round;
   }
-  // A line that begins with blanks starts a line of its own; blank lines between paragraphs
-  // are kept as one.
+  // A line that begins with blanks starts a line of its own, its blanks kept; blank lines between
+  // paragraphs are kept as one.
   SourceTip out;
   const std::vector<std::string> quote = {"A quote that", "ends here.", "    -- Its Author", "", "",
                                           "Next."};
   out.assign(9, "left from before");
   out.resize(Rewrap(quote, quote.size(), out));
-  EXPECT_EQ(out, (SourceTip{"A quote that ends here.", "-- Its Author", "", "Next."}));
+  EXPECT_EQ(out, (SourceTip{"A quote that ends here.", "    -- Its Author", "", "Next."}));
 }
 
 // Runs of ASCII taken whole give exactly what a character at a time gives: on generated

@@ -60,7 +60,7 @@ TEST(TiplibEdges, WhatBuildRefusesAndWhatExtractAndShowGiveBack) {
   {
     // Set on a line of its own by the re-flow, a lone % would come back as a separator.
     TempDir dir;
-    WriteFile("source.txt", "First tip\n %\n");
+    WriteFile("source.txt", std::string(80, 'x') + " %\n");
     const Output wrapped = Tiplib({"build", "source.txt", "--wrap"});
     EXPECT_EQ(wrapped.status, 1);
     EXPECT_NE(wrapped.err.find("source.txt:1:1: a line that reads as % once re-flowed"),

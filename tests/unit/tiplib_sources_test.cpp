@@ -1,0 +1,241 @@
+// tiplib build on sources as people have them: line ends of every kind and a stray CR among
+// them, encodings with and without a byte order mark on a pipe as in a file, binary files,
+// endless sources turned from another encoding, long lines with --wrap.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+#include "tiplib_run.h"
+
+namespace tipview {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::Tiplib;
+using testing::TiplibOutput;
+using testing::WriteFile;
+
+// What build made of `source` (a file), and its list of the library.
+struct Built {
+  TiplibOutput build;
+  std::string list;
+};
+
+Built Build(const std::string& source, std::vector<std::string> options = {}) {
+  WriteFile("source.txt", source);
+  std::vector<std::string> arguments = {"build", "source.txt", "-o", "out.ran"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  std::filesystem::remove("out.ran");
+  Built built{Tiplib(arguments), ""};
+  if (built.build.status == 0) built.list = Tiplib({"list", "out.ran"}).out;
+  return built;
+}
+
+// Line ends are what the file holds: CR alone only where more lines end so than with LF in
+// its first piece. A stray CR in an LF file is one error at its place, not an old Mac file.
+TEST(TiplibSources, LineEndsAreWhatTheFileHolds) {
+  TempDir dir;
+  std::string generated;
+  for (int i = 1; i <= 3000; ++i)
+    generated += "Tip " + std::to_string(i) + (i % 700 == 0 ? " with a\rstray CR" : "") + "\n%\n";
+  struct Case {
+    const char* name;
+    std::string source;
+    int status;
+    std::string list;  // where built
+    std::string says;  // in the messages
+    std::string never;
+  };
+  const Case cases[] = {
+      {"a stray CR in the first line",
+       "First tip has a stray\rCR in it.\n%\nSecond tip.\n%\nThird tip.\n", 1, "",
+       "source.txt:1:22: the control character U+000D", "CR alone"},
+      {"a stray CR in the third line", "First tip.\n%\nSecond\rtip.\n%\nThird tip.\n", 1, "",
+       "source.txt:3:7: the control character U+000D", "CR alone"},
+      {"a few stray CRs in a long file", generated, 1, "",
+       "source.txt:1399:15: the control character U+000D", "CR alone"},
+      {"CR alone throughout", "One\rtip.\r%\rTwo.\r", 0, "1\tOne\n2\tTwo.\n",
+       "its lines end with CR alone", "U+000D"},
+      {"CR alone with one stray LF", "One\rtip\nhere.\r%\rTwo.\r%\rThree.\r", 1, "",
+       "the control character U+000A", "U+000D"},
+      {"CR LF", "One\r\ntip.\r\n%\r\nTwo.\r\n", 0, "1\tOne\n2\tTwo.\n", "wrote 2 tips", "CR alone"},
+      {"LF", "One\ntip.\n%\nTwo.\n", 0, "1\tOne\n2\tTwo.\n", "wrote 2 tips", "CR alone"},
+  };
+  for (const Case& c : cases) {
+    const Built built = Build(c.source);
+    EXPECT_EQ(built.build.status, c.status) << c.name << "\n" << built.build.err;
+    EXPECT_EQ(built.list, c.list) << c.name;
+    EXPECT_NE(built.build.err.find(c.says), std::string::npos) << c.name << "\n" << built.build.err;
+    EXPECT_EQ(built.build.err.find(c.never), std::string::npos) << c.name << "\n"
+                                                                << built.build.err;
+  }
+}
+
+// Runs `tiplib build - -o out.ran` in a child with `bytes` on standard input through a pipe;
+// the wait status and what it said.
+struct Piped {
+  int status;
+  std::string said;
+};
+Piped BuildFromAPipe(const std::string& bytes, const std::vector<std::string>& options = {}) {
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ends[1]);
+    dup2(ends[0], STDIN_FILENO);
+    std::vector<std::string> arguments = {"build", "-", "-o", "out.ran"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const TiplibOutput output = Tiplib(arguments);
+    WriteFile("said.txt", output.err);
+    _exit(output.status);
+  }
+  close(ends[0]);
+  [[maybe_unused]] const ssize_t written = write(ends[1], bytes.data(), bytes.size());
+  close(ends[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {status, ReadFile("said.txt")};
+}
+
+std::string Utf16(std::string_view ascii, bool little) {
+  std::string out;
+  for (const char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+  return out;
+}
+
+// A byte order mark is read on a pipe as in a file; a wide text without one is named, with
+// the --from that reads it; a binary file is said to be one before anything of its lines.
+TEST(TiplibSources, MarksOnPipesWideTextWithoutAMarkAndBinaryFiles) {
+  TempDir dir;
+  const std::string tips = "Hello tip one\n%\nSecond tip\n";
+  for (const bool little : {true, false}) {
+    const std::string marked = (little ? "\xFF\xFE" : "\xFE\xFF") + Utf16(tips, little);
+    const Piped piped = BuildFromAPipe(marked);
+    EXPECT_TRUE(WIFEXITED(piped.status) && WEXITSTATUS(piped.status) == 0) << piped.said;
+    EXPECT_EQ(Tiplib({"list", "out.ran"}).out, "1\tHello tip one\n2\tSecond tip\n");
+
+    const char* name = little ? "utf-16le" : "utf-16be";
+    const Built unmarked = Build(Utf16(tips, little));
+    EXPECT_EQ(unmarked.build.status, 1);
+    EXPECT_NE(unmarked.build.err.find(std::string("its NUL bytes are those of ") + name +
+                                      " with no byte order mark; build it with --from " + name),
+              std::string::npos)
+        << unmarked.build.err;
+    EXPECT_EQ(Build(Utf16(tips, little), {"--from", name}).list,
+              "1\tHello tip one\n2\tSecond tip\n");
+  }
+  // Random bytes: CRs alone and bytes that are no UTF-8 among them, and NUL bytes.
+  std::string random;
+  unsigned state = 12345;
+  for (int i = 0; i < 100000; ++i) {
+    state = state * 1103515245u + 12345u;
+    random += static_cast<char>(state >> 16);
+  }
+  const Built binary = Build(random);
+  EXPECT_EQ(binary.build.status, 1);
+  EXPECT_EQ(
+      binary.build.err,
+      "tiplib: source.txt: not text (it holds a NUL byte: a binary file?); nothing written\n");
+  // No UTF-8 from the first line on: the line is the one that holds the first such byte.
+  const Built latin1 = Build("plain\nascii\n%\nstill ascii\nthen caf\xE9\n");
+  EXPECT_NE(latin1.build.err.find("source.txt:5: not UTF-8 text"), std::string::npos)
+      << latin1.build.err;
+}
+
+// Runs `tiplib ARGUMENTS` in a child whose files may grow to no more than 1 MiB, so that a
+// copy of an endless source, where one were made, fails at once rather than fill the disk;
+// standard input from `input` (-1: as it is). Its pid.
+pid_t StartSmall(const std::vector<std::string>& arguments, int input = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit size{1 << 20, 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &size);
+    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGTERM, SIG_DFL);
+    if (input >= 0) dup2(input, STDIN_FILENO);
+    const TiplibOutput output = Tiplib(arguments);
+    WriteFile("said.txt", output.err);
+    _exit(output.status);
+  }
+  return pid;
+}
+
+// Turned from another encoding, a source streams like any other: /dev/zero ends at its first
+// NUL, and an endless one is read in the same bounded memory, with no copy of it anywhere.
+TEST(TiplibSources, ASourceTurnedFromAnotherEncodingStreams) {
+  TempDir dir;
+  std::filesystem::create_directory("scratch");
+  setenv("TMPDIR", (dir.path() + "/scratch").c_str(), 1);
+  int status = 0;
+  waitpid(StartSmall({"build", "/dev/zero", "--from", "latin1", "-o", "out.ran"}), &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(ReadFile("said.txt"),
+            "tiplib: /dev/zero: not text (it holds a NUL byte: a binary file?); nothing written\n");
+
+  signal(SIGPIPE, SIG_IGN);  // the feeder sees the build's end as a failed write
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const pid_t pid = StartSmall({"build", "-", "--from", "latin1", "-o", "out.ran"}, ends[0]);
+  close(ends[0]);
+  std::thread feeder([write_end = ends[1]] {
+    const std::string lines(65536, 'y');
+    while (write(write_end, lines.data(), lines.size()) > 0) {
+    }
+  });
+  // Some megabytes through it, while nothing is put anywhere.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(std::filesystem::is_empty("scratch")) << "a copy in TMPDIR";
+  kill(pid, SIGTERM);
+  waitpid(pid, &status, 0);
+  close(ends[1]);
+  feeder.join();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+      << status << " " << ReadFile("said.txt");
+  std::filesystem::remove("said.txt");
+  EXPECT_EQ(testing::DirectoryEntries(), std::set<std::string>{"scratch"});
+  unsetenv("TMPDIR");
+  signal(SIGPIPE, SIG_DFL);
+}
+
+// With --wrap, a line too long is named by the source line it stands on; a line that begins
+// with blanks keeps them in the record; the advice to wrap comes only where it can help.
+TEST(TiplibSources, WrapNamesTheLongLineAndKeepsIndents) {
+  TempDir dir;
+  const std::string word(90, 'w');
+  const std::string long_tip =
+      "First line of a tip.\nSecond line.\nThird, then the long word:\n" + word + "\n%\n";
+  const Built wrapped = Build(long_tip, {"--wrap"});
+  EXPECT_EQ(wrapped.build.status, 1);
+  EXPECT_NE(wrapped.build.err.find("source.txt:4:81: line longer than 80 characters (90)"),
+            std::string::npos)
+      << wrapped.build.err;
+  const Built plain = Build(long_tip);
+  EXPECT_NE(plain.build.err.find("source.txt:4:81"), std::string::npos) << plain.build.err;
+  EXPECT_EQ(plain.build.err.find("--wrap re-flows"), std::string::npos)
+      << "no re-flow helps a word longer than a line";
+  const Built breakable = Build(std::string(50, 'a') + " " + std::string(50, 'b') + "\n");
+  EXPECT_NE(breakable.build.err.find("--wrap re-flows"), std::string::npos) << breakable.build.err;
+
+  const Built quote =
+      Build("A long quote that goes on\nover lines.\n    -- Somebody Famous\n", {"--wrap"});
+  ASSERT_EQ(quote.build.status, 0) << quote.build.err;
+  EXPECT_EQ(Tiplib({"show", "out.ran", "1"}).out,
+            "A long quote that goes on over lines.\n    -- Somebody Famous\n");
+  EXPECT_EQ(Tiplib({"extract", "out.ran"}).out,
+            "A long quote that goes on over lines.\n    -- Somebody Famous\n");
+}
+
+}  // namespace
+}  // namespace tipview
