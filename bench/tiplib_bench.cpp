@@ -53,8 +53,10 @@ Run Tiplib(const std::vector<std::string>& arguments, const char* program = TIPL
 }
 
 // A cookie file of about `bytes` bytes, as found on real machines; or of `tips` tips of one to
-// four lines each, every one of which fits a page.
-std::string CookieSource(std::size_t bytes, unsigned seed, std::size_t tips = 0) {
+// four lines each, every one of which fits a page. `latin1`: words of Latin-1 in place of the
+// typographic ones, written in Latin-1 where `latin1_bytes`, else in UTF-8.
+std::string CookieSource(std::size_t bytes, unsigned seed, std::size_t tips = 0,
+                         bool latin1 = false, bool latin1_bytes = false) {
   std::mt19937 random(seed);
   // Mostly plain words, one in about sixteen typographic, as text pasted from the web is.
   const char* words[] = {"the",
@@ -109,7 +111,14 @@ std::string CookieSource(std::size_t bytes, unsigned seed, std::size_t tips = 0)
                          "it\xE2\x80\x99s",
                          "\xE2\x80\x94",
                          "and\xE2\x80\xA6"};
-  std::string text = "\xEF\xBB\xBF";
+  if (latin1) {
+    const char* accented[] = {"caf\xE9", "na\xEFve", "\xE0 la", "se\xF1or"};
+    const char* accented_utf8[] = {"caf\xC3\xA9", "na\xC3\xAFve", "\xC3\xA0 la", "se\xC3\xB1or"};
+    const std::size_t count = sizeof words / sizeof *words;
+    for (std::size_t i = 0; i < 4; ++i)
+      words[count - 4 + i] = latin1_bytes ? accented[i] : accented_utf8[i];
+  }
+  std::string text = latin1 ? "" : "\xEF\xBB\xBF";
   for (std::size_t made = 0; tips > 0 ? made < tips : text.size() < bytes; ++made) {
     const int kind = tips > 0 ? 0 : static_cast<int>(random() % 10);
     const int lines =
@@ -143,7 +152,7 @@ double Median(std::vector<double> values) {
 // the medians of their CPU and wall times, and the ratios against the targets.
 void BesideTheFloor(const char* name, const std::vector<std::string>& command,
                     const std::vector<std::string>& floor, double cpu_target, double wall_target,
-                    int rounds = 11) {
+                    double peak_target, int rounds = 11) {
   std::vector<double> cpu, wall, floor_cpu, floor_wall, peak, floor_peak;
   int status = 0;
   for (int i = 0; i < rounds; ++i) {
@@ -168,8 +177,31 @@ void BesideTheFloor(const char* name, const std::vector<std::string>& command,
     std::printf(", wall %.2fx (at most %.2gx: %s)", wall_ratio, wall_target,
                 wall_ratio <= wall_target ? "met" : "MISSED");
   const double peak_ratio = Median(peak) / Median(floor_peak);
-  std::printf(", peak %.2f MB %.2fx (at most 1.3x: %s)\n", Median(peak), peak_ratio,
-              peak_ratio <= 1.3 ? "met" : "MISSED");
+  std::printf(", peak %.2f MB %.2fx (at most %.3gx: %s)\n", Median(peak), peak_ratio, peak_target,
+              peak_ratio <= peak_target ? "met" : "MISSED");
+}
+
+// The same text built from Latin-1 through --from beside its plain build from UTF-8: the
+// conversion streams, so it costs little CPU and no memory.
+void BesideTheBuild(int rounds = 11) {
+  std::vector<double> cpu, plain_cpu, peak, plain_peak;
+  for (int i = 0; i < rounds; ++i) {
+    const Run from =
+        Tiplib({"build", "latin1.txt", "--from", "latin1", "-o", "l.ran", "--wrap", "--skip"});
+    const Run plain = Tiplib({"build", "accented.txt", "-o", "a.ran", "--wrap", "--skip"});
+    cpu.push_back(from.cpu_seconds * 1e3);
+    plain_cpu.push_back(plain.cpu_seconds * 1e3);
+    peak.push_back(from.peak_mb);
+    plain_peak.push_back(plain.peak_mb);
+  }
+  const double cpu_ratio = Median(cpu) / Median(plain_cpu);
+  const double peak_ratio = Median(peak) / Median(plain_peak);
+  std::printf(
+      "%-16s %7.1f ms CPU | plain build %7.1f ms CPU | CPU %.2fx (at most 1.3x: %s), "
+      "peak %.2f MB %.2fx the plain build's (at most 1.05x: %s)\n",
+      "build --from", Median(cpu), Median(plain_cpu), cpu_ratio,
+      cpu_ratio <= 1.3 ? "met" : "MISSED", Median(peak), peak_ratio,
+      peak_ratio <= 1.05 ? "met" : "MISSED");
 }
 
 }  // namespace
@@ -186,6 +218,8 @@ int main() {
     std::ofstream("cookies.txt", std::ios::binary) << CookieSource(6 << 20, 1);
     std::ofstream("large.txt", std::ios::binary) << CookieSource(60 << 20, 2);
     std::ofstream("full.txt", std::ios::binary) << CookieSource(0, 3, 32767);
+    std::ofstream("accented.txt", std::ios::binary) << CookieSource(6 << 20, 4, 0, true);
+    std::ofstream("latin1.txt", std::ios::binary) << CookieSource(6 << 20, 4, 0, true, true);
     _exit(0);
   } else {
     waitpid(maker, nullptr, 0);
@@ -198,9 +232,11 @@ int main() {
       source_mb, static_cast<std::uintmax_t>(fs::file_size("full.ran") / 648));
   // The wall time of a build includes flushing the library to the disk, which both wait for.
   BesideTheFloor("build", {"build", "cookies.txt", "-o", "cookies.ran", "--wrap", "--skip"},
-                 {"build", "cookies.txt", "floor.ran"}, 1.15, 1.2);
+                 {"build", "cookies.txt", "floor.ran"}, 1.15, 1.2, 1.3);
   for (const char* command : {"list", "check", "extract"})
-    BesideTheFloor(command, {command, "full.ran"}, {command, "full.ran"}, 2.0, 0);
+    BesideTheFloor(command, {command, "full.ran"}, {command, "full.ran"}, 2.0, 0,
+                   command[0] == 'c' ? 1.3 : 1.15);
+  BesideTheBuild();
 
   std::printf("%-44s %10s %-5s %8s\n", "measure", "value", "unit", "target");
   // Start-up beside the floor's, in turn: the floor started with nothing to do.

@@ -386,9 +386,9 @@ std::string SourcesNamed(const std::vector<OpenSource>& sources) {
 int Refusal(const BuildCounts& counts, const std::vector<OpenSource>& read, TextOut& err) {
   const std::string sources = SourcesNamed(read);
   if (counts.tips > kMostTips) {
-    err << "tiplib: " << (read.size() > 1 ? Counted(read.size(), "source", "sources") + " (" +
-                                                sources + ")"
-                                          : sources)
+    err << "tiplib: "
+        << (read.size() > 1 ? Counted(read.size(), "source", "sources") + " (" + sources + ")"
+                            : sources)
         << " hold" << (read.size() == 1 ? "s " : " ") << counts.tips
         << " tips, and a library holds at most " << kMostTips
         << " (the viewer's tip number is 16-bit); nothing written (--skip keeps the first "

@@ -108,8 +108,8 @@ bool LibraryReader::LooksLikeStrfileIndex() {
                       flags = field(4);
   const auto delimiter = static_cast<unsigned char>(start[20]);
   const std::uint64_t size = std::uint64_t{records_} * kTipRecordBytes + trailing_;
-  return (version == 1 || version == 2) && shortest <= longest && flags < 16 &&
-         delimiter > ' ' && delimiter < 0x7F && size == kHeader + (std::uint64_t{count} + 1) * 4;
+  return (version == 1 || version == 2) && shortest <= longest && flags < 16 && delimiter > ' ' &&
+         delimiter < 0x7F && size == kHeader + (std::uint64_t{count} + 1) * 4;
 }
 
 std::string LibraryReader::Next(TipRecord& record) {

@@ -134,8 +134,8 @@ int ShowOrSet(const SettingsOptions& options, const Call& call) {
     if (!writing) Show(shown_file, read, line_feeds, call.out);
     if (line_feeds.found) AdviseOnLineFeeds(shown_file, wanted, line_feeds, call.err);
     if (!writing) {
-      const bool advised = line_feeds.found ||
-                           AdviseOnFirstLine(shown_file, wanted, line_feeds, call.err);
+      const bool advised =
+          line_feeds.found || AdviseOnFirstLine(shown_file, wanted, line_feeds, call.err);
       return advised ? tiplib_exit::kBadInput : tiplib_exit::kDone;
     }
     // What the lines of an LF file say, so that a repair keeps them; the settings `init`

@@ -9,13 +9,16 @@
 #include <string_view>
 
 #include "ascii.h"
+#include "byte_blocks.h"
 #include "safe_text.h"
 
 namespace tipview {
 
 namespace {
 
-constexpr std::size_t kPiece = std::size_t{64} * 1024;
+// What is read of the source at a time, before it is turned: small, as the reader behind
+// holds a piece of the turned text.
+constexpr std::size_t kPiece = std::size_t{16} * 1024;
 // Enough of the start to tell a byte order mark and, by its NUL bytes, a text without one.
 constexpr std::size_t kLookedAt = 512;
 
@@ -52,6 +55,13 @@ const char* UnmarkedEncoding(std::string_view bytes) {
   if (zeros(2, 0)) return "utf-16le";
   if (zeros(2, 1)) return "utf-16be";
   return nullptr;
+}
+
+bool IsLatin1(const std::string& name) {
+  for (const char* alias : {"latin1", "latin-1", "l1", "iso-8859-1", "iso8859-1", "iso_8859-1",
+                            "iso88591", "iso-ir-100", "ibm819", "cp819", "csisolatin1"})
+    if (AsciiEqualIgnoringCase(name.c_str(), alias)) return true;
+  return false;
 }
 
 bool IsUtf8(const std::string& name) {
@@ -97,6 +107,10 @@ std::string SourceDecoder::Start(const std::string& from) {
     unmarked_ = from.empty() ? UnmarkedEncoding(start.substr(0, kLookedAt)) : nullptr;
     return {};
   }
+  if (IsLatin1(encoding_)) {
+    latin1_ = true;
+    return {};
+  }
   const iconv_t converter = iconv_open("UTF-8", encoding_.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1))  // NOLINT: iconv's own way of saying so
     return "--from " + SafeText(encoding_) +
@@ -107,6 +121,7 @@ std::string SourceDecoder::Start(const std::string& from) {
 
 long SourceDecoder::Read(char* data, std::size_t size) {
   if (converter_ != nullptr) return Turn(data, size);
+  if (latin1_) return TurnLatin1(data, size);
   if (in_start_ < in_end_) {
     const std::size_t part = std::min(size, in_end_ - in_start_);
     std::memcpy(data, in_.data() + in_start_, part);
@@ -115,6 +130,34 @@ long SourceDecoder::Read(char* data, std::size_t size) {
   }
   if (ended_) return 0;
   return read(fd_, data, size);
+}
+
+long SourceDecoder::TurnLatin1(char* data, std::size_t size) {
+  if (in_start_ == in_end_ && !ReadMore() && !ended_) return -1;  // a failed read, errno set
+  std::size_t made = 0;
+  while (in_start_ < in_end_ && made < size) {
+    // A run of ASCII goes as it is, looked at eight bytes at a time.
+    const char* from = in_.data() + in_start_;
+    const std::size_t most = std::min(in_end_ - in_start_, size - made);
+    std::size_t run = 0;
+    if constexpr (kBlocksReadable)
+      while (run + 8 <= most && (LoadBlock(from + run) & kHighBits) == 0) run += 8;
+    while (run < most && static_cast<unsigned char>(from[run]) < 0x80) ++run;
+    std::memcpy(data + made, from, run);
+    made += run;
+    in_start_ += run;
+    if (in_start_ == in_end_ || made == size) break;
+    if (made + 2 > size) {
+      if (made > 0) break;
+      errno = EINVAL;  // no room for a single character: no reader asks for so little
+      return -1;
+    }
+    // Beyond ASCII: two bytes of UTF-8.
+    const auto byte = static_cast<unsigned char>(in_[in_start_++]);
+    data[made++] = static_cast<char>(0xC0 | (byte >> 6));
+    data[made++] = static_cast<char>(0x80 | (byte & 0x3F));
+  }
+  return static_cast<long>(made);
 }
 
 long SourceDecoder::Turn(char* data, std::size_t size) {

@@ -38,9 +38,13 @@ class SourceDecoder {
   // Reads more of the source after what is held in `in_`; false at its end.
   bool ReadMore();
   long Turn(char* data, std::size_t size);
+  // Latin-1, the commonest of the 8-bit encodings, turned here: each byte is the code point
+  // of its own value, which needs no converter loaded.
+  long TurnLatin1(char* data, std::size_t size);
 
   int fd_;
-  void* converter_ = nullptr;  // iconv's, where the text is turned
+  void* converter_ = nullptr;  // iconv's, where the text is turned by iconv
+  bool latin1_ = false;        // where it is turned from Latin-1 here
   std::string encoding_;
   std::vector<char> in_;      // bytes read and not yet turned or handed on
   std::size_t in_start_ = 0;  // of those, the first not yet taken

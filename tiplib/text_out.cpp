@@ -23,8 +23,17 @@ TextOut::~TextOut() {
 
 TextOut& TextOut::operator<<(std::string_view text) {
   if (lines_ == Lines::kAsWritten) {
+    if (fd_ >= 0) {
+      // One piece of room, made once: what would not fit goes out first, and text larger
+      // than a piece goes out as it is.
+      if (gathered_.size() + text.size() > kPieceBytes) Flush();
+      if (text.size() >= kPieceBytes) {
+        Hand(text);
+        return *this;
+      }
+      if (gathered_.capacity() < kPieceBytes) gathered_.reserve(kPieceBytes);
+    }
     gathered_ += text;
-    if (fd_ >= 0 && gathered_.size() >= kPieceBytes) Flush();
     return *this;
   }
   for (std::size_t end; (end = text.find('\n')) != std::string_view::npos;) {

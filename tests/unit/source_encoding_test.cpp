@@ -176,8 +176,8 @@ TEST(SourceDecoder, CharactersCutByTheEndOfAPieceAreWhole) {
         for (int i = 0; i < width; ++i) one += static_cast<char>((unit >> (8 * i)) & 0xFF);
     }
     for (std::size_t shift = 0; shift < one.size(); ++shift) {
-      // The characters over the end of the decoder's 64 KiB piece at each offset.
-      const std::size_t lead_units = (65536 - shift) / static_cast<std::size_t>(width);
+      // The characters over the end of the decoder's 16 KiB piece at each offset.
+      const std::size_t lead_units = (16384 - shift) / static_cast<std::size_t>(width);
       const std::string lead = Wide(std::string(lead_units, 'x'), width, true);
       const Decoded decoded =
           Decode(lead + one + Wide("\n", width, true), width == 2 ? "UTF-16LE" : "UTF-32LE");
@@ -198,6 +198,22 @@ TEST(SourceDecoder, CharactersCutByTheEndOfAPieceAreWhole) {
   EXPECT_EQ(cjk.text.size(), 120000u);
   EXPECT_EQ(cjk.failure, "");
 
+  // Latin-1, turned without iconv, read in pieces of every small size: a character of two
+  // bytes never split, never written past the room given.
+  WriteFile("latin1.txt", std::string(11, 'a') + "\xE9\xE8 z\xFF\n");
+  for (const std::size_t room : {2, 3, 4, 7}) {
+    const int fd = open("latin1.txt", O_RDONLY);
+    SourceDecoder decoder(fd);
+    ASSERT_EQ(decoder.Start("latin1"), "");
+    std::string text;
+    std::vector<char> buffer(room + 1, '#');
+    for (long n; (n = decoder.Read(buffer.data(), room)) > 0;) {
+      text.append(buffer.data(), static_cast<std::size_t>(n));
+      EXPECT_EQ(buffer[room], '#') << "written past the room of " << room;
+    }
+    close(fd);
+    EXPECT_EQ(text, std::string(11, 'a') + "\xC3\xA9\xC3\xA8 z\xC3\xBF\n") << room;
+  }
   const Decoded cut = Decode(Wide("ab", 2, true) + "\x3d", "UTF-16LE");
   EXPECT_EQ(cut.text, "ab");
   EXPECT_NE(cut.failure.find("not UTF-16LE text at byte 5 (a character cut short at the end)"),
