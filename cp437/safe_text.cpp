@@ -18,9 +18,8 @@ bool Prints(char32_t c) {
   const auto* ranges = std::begin(kNonPrintingRanges);
   const auto* end = std::end(kNonPrintingRanges);
   // The first range that ends at or after `c`.
-  const auto* at = std::lower_bound(ranges, end, c, [](const auto& range, char32_t value) {
-    return range[1] < value;
-  });
+  const auto* at = std::lower_bound(
+      ranges, end, c, [](const auto& range, char32_t value) { return range[1] < value; });
   return at == end || c < (*at)[0];
 }
 

@@ -8,9 +8,13 @@
 #include <string_view>
 
 #include "cp437.h"
-#include "file_layer.h"
+#include "data_file.h"
+#include "error_numbers.h"
+#include "error_words.h"
 #include "location_codes.h"
+#include "locks.h"
 #include "number_syntax.h"
+#include "paths.h"
 #include "safe_text.h"
 #include "safe_write.h"
 #include "short_string.h"
@@ -19,22 +23,6 @@
 namespace tipview {
 
 namespace {
-
-// Location codes of the tests in loading (0x0022) and saving (0x0023).
-constexpr std::uint32_t kAtOpen = location::kSettingsOpen;
-constexpr std::uint32_t kAtIndexLine = location::kSettingsIndexLine;
-constexpr std::uint32_t kAtClose = location::kSettingsClose;
-constexpr std::uint32_t kAtLoadLock = location::kSettingsLoadLock;
-constexpr std::uint32_t kAtCheck = location::kSaveCheck;
-constexpr std::uint32_t kAtCreate = location::kSaveCreate;
-constexpr std::uint32_t kAtWrite = location::kSaveWrite;
-constexpr std::uint32_t kAtFlush = location::kSaveFlush;
-constexpr std::uint32_t kAtSaveClose = location::kSaveClose;
-constexpr std::uint32_t kAtReplace = location::kSaveReplace;
-constexpr std::uint32_t kAtOpenInPlace = location::kSaveOpenInPlace;
-constexpr std::uint32_t kAtCutToLength = location::kSaveCutToLength;
-constexpr std::uint32_t kAtLink = location::kSaveLink;
-constexpr std::uint32_t kAtLock = location::kSaveLock;
 
 constexpr std::size_t kNumberTextLimit = 32;  // bytes of a number's text that count
 
@@ -100,8 +88,8 @@ std::int32_t TextToInteger(std::string_view index_text) {
 }  // namespace
 
 std::optional<std::int32_t> IndexMeantByFirstLine(std::string_view first_line) {
-  if (ParseNumber(std::string_view(first_line).substr(
-          std::min(first_line.find_first_not_of(' '), first_line.size()))))
+  if (ParseNumber(std::string_view(first_line)
+                      .substr(std::min(first_line.find_first_not_of(' '), first_line.size()))))
     return std::nullopt;  // it reads as it says
   const std::size_t start = first_line.find_first_not_of(" \t");
   if (start == std::string_view::npos) return std::nullopt;
@@ -176,33 +164,6 @@ std::optional<Settings> SettingsOfLines(std::string_view text) {
                 static_cast<std::int16_t>(values[3])}};
 }
 
-// The location code of each step of a save.
-std::uint32_t SaveLocation(WriteStep step) {
-  switch (step) {
-    case WriteStep::kCheck:
-      return kAtCheck;
-    case WriteStep::kLink:
-      return kAtLink;
-    case WriteStep::kCreate:
-      return kAtCreate;
-    case WriteStep::kOpenInPlace:
-      return kAtOpenInPlace;
-    case WriteStep::kWrite:
-      return kAtWrite;
-    case WriteStep::kCutToLength:
-      return kAtCutToLength;
-    case WriteStep::kFlush:
-      return kAtFlush;
-    case WriteStep::kClose:
-      return kAtSaveClose;
-    case WriteStep::kReplace:
-      return kAtReplace;
-    case WriteStep::kLock:
-      return kAtLock;
-  }
-  return kAtCheck;
-}
-
 // The words of what actually failed: the system's own for the error it gave, never those
 // of another meaning of the same number (EIO is 5, as access refused is).
 std::string FailureInWords(const WriteFailure& failure) {
@@ -229,7 +190,7 @@ Settings ReadSettings(ByteReader& reader, const std::string& where, LineFeedEnds
         line_feeds->found ? SettingsOfLines(index_text.View()) : std::optional<Settings>();
   }
   SkipToNextLine(reader);
-  CheckRead(reader, kAtIndexLine, where);
+  CheckRead(reader, location::kSettingsIndexLine, where);
   Settings settings;
   settings.colours.text_colour = ReadColour(reader, kTextColourLine, where);
   settings.colours.high_colour = ReadColour(reader, kHighColourLine, where);
@@ -244,12 +205,12 @@ Settings LoadSettings(const std::string& directory, std::string& found, const Lo
   int errno_value = 0;
   if (const int error = DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file,
                                        &found, &errno_value))
-    StopWithError(error, kAtOpen,
+    StopWithError(error, location::kSettingsOpen,
                   OpenFailure(error, errno_value, kSettingsFileName, directory,
                               "run 'tiplib init " + DisplayDirectory(directory) + "' to make one"));
   const std::string where = Where(found, directory);
   if (const int error = file.LockShared(pause))
-    StopWithError(ErrorNumberFor(error), kAtLoadLock,
+    StopWithError(ErrorNumberFor(error), location::kSettingsLoadLock,
                   error == EWOULDBLOCK ? where +
                                              " is locked by another program, which has not let "
                                              "go of it in 2 seconds; try again when it is done"
@@ -257,7 +218,7 @@ Settings LoadSettings(const std::string& directory, std::string& found, const Lo
   ByteReader reader(file.fd(), kMostBytesRead);
   const Settings settings = ReadSettings(reader, where, line_feeds);
   if (const int error = file.Close())
-    StopWithError(ErrorNumberFor(error), kAtClose,
+    StopWithError(ErrorNumberFor(error), location::kSettingsClose,
                   "cannot close " + where + ": " + SystemErrorInWords(error));
   return settings;
 }

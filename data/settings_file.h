@@ -6,7 +6,7 @@
 
 #include "byte_reader.h"
 #include "file_calls.h"
-#include "file_layer.h"
+#include "locks.h"
 #include "tip_types.h"
 
 namespace tipview {

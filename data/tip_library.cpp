@@ -5,8 +5,11 @@
 
 #include <cerrno>
 
-#include "file_layer.h"
+#include "data_file.h"
+#include "error_numbers.h"
+#include "error_words.h"
 #include "location_codes.h"
+#include "paths.h"
 #include "random_draw.h"
 #include "read_all.h"
 #include "stop_with_error.h"
@@ -14,14 +17,6 @@
 namespace tipview {
 
 namespace {
-
-// Location codes of the tests in the fetch: high word 0x0021, low word the site.
-constexpr std::uint32_t kAtOpen = location::kLibraryOpen;
-constexpr std::uint32_t kAtLength = location::kLibraryLength;
-constexpr std::uint32_t kAtPosition = location::kLibraryPosition;
-constexpr std::uint32_t kAtRead = location::kLibraryRead;
-constexpr std::uint32_t kAtShortRead = location::kLibraryShortRead;
-constexpr std::uint32_t kAtClose = location::kLibraryClose;
 
 // The library as a person finds it: "tips.ran in /home/user".
 std::string Where(const TipLibraryState& library) {
@@ -47,16 +42,16 @@ std::string Where(const TipLibraryState& library) {
 void ReadTip(int fd, TipLibraryState& library, std::int32_t tip_count, std::int16_t& tip_index,
              TipLines& tip_lines) {
   const std::int32_t position = static_cast<std::int32_t>(tip_index) * 648;
-  if (position < 0) NoWholeRecord(library, tip_index, tip_count, kAtPosition);
+  if (position < 0) NoWholeRecord(library, tip_index, tip_count, location::kLibraryPosition);
   const ssize_t got =
       ReadAll(fd, library.record_buffer.data(), kTipRecordBytes, static_cast<off_t>(position));
   if (got < 0) {
     const int error = errno;
-    StopWithError(ErrorNumberFor(error), kAtRead,
+    StopWithError(ErrorNumberFor(error), location::kLibraryRead,
                   "cannot read " + Where(library) + ": " + SystemErrorInWords(error));
   }
   if (static_cast<std::size_t>(got) < kTipRecordBytes)
-    NoWholeRecord(library, tip_index, tip_count, kAtShortRead);
+    NoWholeRecord(library, tip_index, tip_count, location::kLibraryShortRead);
   DecodeTipRecord(library.record_buffer, tip_lines);
   tip_index = static_cast<std::int16_t>(static_cast<std::uint16_t>(tip_index) + 1u);
 }
@@ -91,7 +86,7 @@ void FetchTip(TipLibraryState& library, bool random_mode, std::int16_t& tip_inde
   int errno_value = 0;
   if (const int error = DataFile::Open(library.directory, library.tip_file_name,
                                        DataFile::Access::kReadWrite, file, nullptr, &errno_value))
-    StopWithError(error, kAtOpen,
+    StopWithError(error, location::kLibraryOpen,
                   OpenFailure(error, errno_value, library.tip_file_name, library.directory,
                               "make one with 'tiplib build', or run 'tiplib "
                               "init' there for the sample library"));
@@ -99,14 +94,14 @@ void FetchTip(TipLibraryState& library, bool random_mode, std::int16_t& tip_inde
   if (fstat(file.fd(), &info) != 0) {
     const int error = errno;
     StopWithError(
-        ErrorNumberFor(error), kAtLength,
+        ErrorNumberFor(error), location::kLibraryLength,
         "cannot learn the length of " + Where(library) + ": " + SystemErrorInWords(error));
   }
   const std::int32_t tip_count = TipCountForLength(info.st_size);
   ChooseTip(tip_count, random_mode, library.random_seed, tip_index);
   ReadTip(file.fd(), library, tip_count, tip_index, tip_lines);
   if (const int error = file.Close())
-    StopWithError(ErrorNumberFor(error), kAtClose,
+    StopWithError(ErrorNumberFor(error), location::kLibraryClose,
                   "cannot close " + Where(library) + ": " + SystemErrorInWords(error));
 }
 

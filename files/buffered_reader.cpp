@@ -24,8 +24,8 @@ ssize_t ReadOnce(Read read, char* data, std::size_t size, BufferedReader::StopAs
 long BufferedReader::ReadSomeOnce(char* data, std::size_t size) const {
   if (read_) return ReadOnce(read_, data, size, stop_asked_);
   const int fd = fd_;
-  return ReadOnce([fd](char* into, std::size_t room) { return ::read(fd, into, room); }, data,
-                  size, stop_asked_);
+  return ReadOnce([fd](char* into, std::size_t room) { return ::read(fd, into, room); }, data, size,
+                  stop_asked_);
 }
 
 bool BufferedReader::Fill() {
@@ -49,8 +49,7 @@ bool BufferedReader::Fill() {
   if (left_ == 0) {
     // At the limit: one byte more tells whether the file went on.
     char probe;
-    if (ReadSomeOnce(&probe, 1) == 1)
-      byte_after_limit_ = static_cast<unsigned char>(probe);
+    if (ReadSomeOnce(&probe, 1) == 1) byte_after_limit_ = static_cast<unsigned char>(probe);
     ended_ = true;
     return false;
   }

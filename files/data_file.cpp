@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "error_numbers.h"
 #include "error_words.h"
 #include "links.h"
 #include "lookup.h"

@@ -9,9 +9,13 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
+#include "error_numbers.h"
 #include "error_words.h"
-#include "file_layer.h"
+#include "links.h"
+#include "locks.h"
+#include "paths.h"
 #include "read_all.h"
 #include "scratch_file.h"
 #include "write_all.h"
@@ -282,7 +286,8 @@ std::string DescribeFailure(const WriteFailure& failure, std::string_view words)
       if (failure.errno_value != EACCES) break;  // there already, where it must not be
       return "it is read-only or not a regular file; give it write permission (chmod u+w)";
     case WriteStep::kLink:
-      if (failure.foreign_link) return "it is another user's symbolic link, which is never followed";
+      if (failure.foreign_link)
+        return "it is another user's symbolic link, which is never followed";
       return "the links that lead to it: " + std::string(words);
     case WriteStep::kCreate:
       return "no file can be made beside it: " + std::string(words);

@@ -4,29 +4,16 @@
 #include <string_view>
 
 #include "file_calls.h"
-#include "file_layer.h"
+#include "locks.h"
+#include "write_steps.h"
 
 namespace tipview {
-
-// The steps of writing a file into place, each of which can fail.
-enum class WriteStep {
-  kCheck,        // the file there may not be replaced (read-only, not a regular file)
-  kLink,         // the symbolic links on the way: someone else's, or a loop
-  kCreate,       // the temporary file beside it
-  kOpenInPlace,  // the file itself, where the directory takes no new file
-  kLock,         // its exclusive lock, for the rewrite in place
-  kWrite,
-  kCutToLength,  // the file rewritten in place, cut to its new length
-  kFlush,
-  kClose,
-  kReplace,  // the rename over the old file
-};
 
 // A failed step: its error number (0: none) and which step it was.
 struct WriteFailure {
   int number = 0;
   WriteStep step = WriteStep::kCheck;
-  int errno_value = 0;  // the system's own number, for messages
+  int errno_value = 0;        // the system's own number, for messages
   bool foreign_link = false;  // kLink: a link on the way belongs to someone else
   explicit operator bool() const { return number != 0; }
 };

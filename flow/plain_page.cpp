@@ -2,7 +2,8 @@
 
 #include <cerrno>
 
-#include "file_layer.h"
+#include "error_numbers.h"
+#include "error_words.h"
 #include "held_signals.h"
 #include "location_codes.h"
 #include "next_page.h"
@@ -12,10 +13,6 @@
 #include "stop_with_error.h"
 
 namespace tipview {
-
-namespace {
-constexpr std::uint32_t kAtPlainPage = location::kPlainPage;
-}
 
 int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool utf8,
                  std::string* said_after) {
@@ -28,7 +25,7 @@ int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool ut
   errno = 0;
   if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
     const int error = errno != 0 ? errno : EIO;
-    StopWithError(ErrorNumberFor(error), kAtPlainPage,
+    StopWithError(ErrorNumberFor(error), location::kPlainPage,
                   "cannot write the page: " + SystemErrorInWords(error) + " (nothing saved)");
   }
   SaveRunSettings(state);  // as after ESC

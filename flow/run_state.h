@@ -5,6 +5,7 @@
 #include <string>
 
 #include "explode_frame.h"
+#include "page_geometry.h"
 #include "settings_file.h"
 #include "text_screen.h"
 #include "tip_library.h"

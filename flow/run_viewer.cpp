@@ -4,10 +4,12 @@
 #include <new>
 
 #include "command_line.h"
-#include "file_layer.h"
+#include "error_numbers.h"
 #include "held_signals.h"
 #include "location_codes.h"
+#include "locks.h"
 #include "next_page.h"
+#include "paths.h"
 #include "random_draw.h"
 #include "safe_text.h"
 #include "settings_file.h"
@@ -17,7 +19,6 @@ namespace tipview {
 
 namespace {
 
-constexpr std::uint32_t kAtScreenSave = location::kScreenSave;
 constexpr std::uint8_t kEsc = 27;
 
 }  // namespace
@@ -38,7 +39,8 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
   state.start_row = static_cast<std::uint8_t>(console.CursorRow());
   state.screen_save.reset(new (std::nothrow) TextScreen::Cells);
   if (!state.screen_save)
-    StopWithError(error_number::kNoMemory, kAtScreenSave, "no memory for the screen's copy");
+    StopWithError(error_number::kNoMemory, location::kScreenSave,
+                  "no memory for the screen's copy");
   *state.screen_save = console.Screen().ScreenCells();
   // A wait for the settings' lock keeps the terminal's signals and Ctrl-C acting.
   LoadRunSettings(state, arguments, [&console] {

@@ -4,7 +4,7 @@
 
 #include "console.h"
 #include "file_calls.h"
-#include "file_layer.h"
+#include "locks.h"
 #include "run_state.h"
 #include "terminal_interface.h"
 

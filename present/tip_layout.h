@@ -1,5 +1,6 @@
 #pragma once
 
+#include "page_geometry.h"
 #include "short_string.h"
 #include "tip_types.h"
 

@@ -28,6 +28,22 @@ std::string_view WithoutTrailingSpaces(std::string_view text) {
 
 }  // namespace
 
+std::string Banner(std::int16_t tip_index) {
+  return std::string(kBanner) + std::to_string(tip_index);
+}
+
+std::string VersionLine() {
+  return std::string(kVersionLabel) + std::string(kVersion);
+}
+
+PageText ComposePage(std::int16_t tip_index, const PageLines& page_lines) {
+  PageText page;
+  page.banner = Banner(tip_index);
+  for (std::size_t k = 0; k < kBodyLinesShown; ++k) page.body[k] = page_lines[k];
+  page.version_line = VersionLine();
+  return page;
+}
+
 void DrawPage(const PageText& page, const ColourSet& colours, FrameChars& frame_chars,
               Console& console) {
   console.SetBackground(Low8Bits(colours.back_colour));

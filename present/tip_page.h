@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "explode_frame.h"
+#include "page_geometry.h"
 #include "tip_types.h"
 #include "version.h"
 
@@ -14,6 +15,10 @@ namespace tipview {
 // The product texts on every page.
 inline constexpr std::string_view kBanner = "Orvandelmire Tip of the Day....#";
 inline constexpr std::string_view kPrompt = "ESC to exit, any other key for more...";
+// The page's version line: the label, then the version.
+inline constexpr std::string_view kVersionLabel = "Kestrane version ";
+// How many columns of page line 16 the version line covers.
+inline constexpr std::size_t kVersionLineWidth = kVersionLabel.size() + kVersion.size();
 // What a terminal too small for the frame shows instead.
 inline constexpr std::string_view kTooSmallNotice =
     "tipview: make the window at least 53x21, or press ESC";
@@ -28,6 +33,13 @@ struct PageText {
   std::string version_line;
   std::string_view prompt = kPrompt;
 };
+
+// The page of the tip numbered `tip_index` (as the banner shows it) whose layout is
+// `page_lines`: the banner with the number, page lines 1 to 16, the version line.
+PageText ComposePage(std::int16_t tip_index, const PageLines& page_lines);
+// The banner of the tip numbered `tip_index`, and the version line.
+std::string Banner(std::int16_t tip_index);
+std::string VersionLine();
 
 // Draws a page on the console in the page's colours: the frame, the banner, the body, the
 // version line and the prompt, the cursor left after the prompt.

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "ending_signals.h"
+#include "signal_dispositions.h"
 
 namespace tipview {
 

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "ending_signals.h"
+#include "signal_dispositions.h"
 
 namespace tipview {
 
@@ -21,19 +21,15 @@ void Record(int signal_number) {
 }  // namespace
 
 Interruption::Interruption() {
-  ForEachEndingSignal([this](int s) {
-    if (s >= kSlots) return;
-    struct sigaction action = {};
-    action.sa_handler = Record;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a read waiting for input returns
-    replaced_[s] = TakeUnlessIgnored(s, action, previous_[s]);
-  });
+  struct sigaction action = {};
+  action.sa_handler = Record;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a read waiting for input returns
+  ForEachEndingSignal([&](int s) { SignalDispositions::Take(s, action); });
 }
 
 Interruption::~Interruption() {
-  for (int s = 1; s < kSlots; ++s)
-    if (replaced_[s]) sigaction(s, &previous_[s], nullptr);
+  SignalDispositions::PutBackAll();
   if (const int signal_number = g_interrupting_signal.exchange(0)) raise(signal_number);
 }
 

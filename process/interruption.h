@@ -19,11 +19,6 @@ class Interruption {
 
   // The recorded signal, or 0.
   static int Pending();
-
- private:
-  static constexpr int kSlots = 65;         // signal numbers 1 to 64
-  struct sigaction previous_[kSlots] = {};  // each signal's disposition as found
-  bool replaced_[kSlots] = {};
 };
 
 }  // namespace tipview

@@ -3,11 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
 
-#include "ending_signals.h"
+#include "signal_dispositions.h"
 
 namespace tipview::signals {
 
@@ -26,14 +25,10 @@ constexpr unsigned kResizedBit = 1u << 3;
 constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 constexpr int kOtherRecorded[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
-constexpr int kSignalSlots = 65;  // signal numbers 1 to 64
-
 template <typename Action>
 void ForEachRecorded(Action action) {
   for (const int s : kOtherRecorded) action(s);
-  ForEachEndingSignal([&](int s) {
-    if (s < kSignalSlots) action(s);
-  });
+  ForEachEndingSignal(action);
 }
 
 // The program's only global: what the signal handlers record, and what the crash handler
@@ -47,11 +42,8 @@ struct SignalState {
   char restore_bytes[256] = {};
   std::size_t restore_length = 0;
   termios restore_modes = {};
-  // What InstallHandlers found, put back by RemoveHandlers.
   bool installed = false;
-  std::array<struct sigaction, kSignalSlots> previous{};
-  std::array<bool, kSignalSlots> replaced{};
-  sigset_t previous_mask{};
+  sigset_t previous_mask{};  // as InstallHandlers found it, put back by RemoveHandlers
 };
 SignalState g_signal_state;
 
@@ -89,8 +81,7 @@ void RestoreAfterCrash(int signal_number, siginfo_t* info, void*) {
         g_signal_state.restore_fd, g_signal_state.restore_bytes, g_signal_state.restore_length);
     tcsetattr(g_signal_state.modes_fd, TCSANOW, &g_signal_state.restore_modes);
   }
-  sigaction(signal_number, &g_signal_state.previous[static_cast<std::size_t>(signal_number)],
-            nullptr);
+  sigaction(signal_number, &SignalDispositions::Found(signal_number), nullptr);
   const bool faults_again = signal_number == SIGSEGV || signal_number == SIGBUS ||
                             signal_number == SIGFPE || signal_number == SIGILL;
   const bool own_fault = faults_again && info != nullptr && info->si_code > 0;
@@ -110,12 +101,9 @@ const sigset_t& RecordedSet() {
 // Installs the handler in `action` for the signal, keeping what was there; one the caller
 // left ignored stays ignored, but for SIGCONT and SIGWINCH, which still matter to us.
 void Take(int signal_number, struct sigaction action) {
-  const auto slot = static_cast<std::size_t>(signal_number);
-  struct sigaction& previous = g_signal_state.previous[slot];
   action.sa_mask = RecordedSet();
   const bool ours = signal_number == SIGCONT || signal_number == SIGWINCH;
-  g_signal_state.replaced[slot] = ours ? sigaction(signal_number, &action, &previous) == 0
-                                       : TakeUnlessIgnored(signal_number, action, previous);
+  SignalDispositions::Take(signal_number, action, ours);
 }
 
 }  // namespace
@@ -123,7 +111,6 @@ void Take(int signal_number, struct sigaction action) {
 void InstallHandlers() {
   if (g_signal_state.installed) return;
   g_signal_state.installed = true;
-  g_signal_state.replaced.fill(false);
   const sigset_t& recorded = RecordedSet();
   sigprocmask(SIG_BLOCK, &recorded, &g_signal_state.previous_mask);
   // No SA_RESTART: a wait returns, and the loop acts.
@@ -139,11 +126,7 @@ void InstallHandlers() {
 void RemoveHandlers() {
   if (!g_signal_state.installed) return;
   g_signal_state.installed = false;
-  for (int s = 1; s < kSignalSlots; ++s) {
-    const auto slot = static_cast<std::size_t>(s);
-    if (g_signal_state.replaced[slot]) sigaction(s, &g_signal_state.previous[slot], nullptr);
-    g_signal_state.replaced[slot] = false;
-  }
+  SignalDispositions::PutBackAll();
   sigprocmask(SIG_SETMASK, &g_signal_state.previous_mask, nullptr);
 }
 
@@ -201,9 +184,8 @@ class EndingSignalsAsFound {
   EndingSignalsAsFound() {
     sigemptyset(&unblocked_);
     ForEachEndingSignal([&](int s) {
-      const auto slot = static_cast<std::size_t>(s);
-      if (s >= kSignalSlots || !g_signal_state.replaced[slot]) return;
-      sigaction(s, &g_signal_state.previous[slot], nullptr);
+      if (!SignalDispositions::Taken(s)) return;
+      SignalDispositions::ShowFound(s);
       if (sigismember(&g_signal_state.previous_mask, s) != 1) sigaddset(&unblocked_, s);
     });
     sigprocmask(SIG_UNBLOCK, &unblocked_, nullptr);
@@ -214,8 +196,7 @@ class EndingSignalsAsFound {
     record.sa_handler = RecordSignal;
     record.sa_mask = RecordedSet();
     ForEachEndingSignal([&](int s) {
-      if (s < kSignalSlots && g_signal_state.replaced[static_cast<std::size_t>(s)])
-        sigaction(s, &record, nullptr);
+      if (SignalDispositions::Taken(s)) sigaction(s, &record, nullptr);
     });
   }
   EndingSignalsAsFound(const EndingSignalsAsFound&) = delete;

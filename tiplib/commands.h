@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "command.h"
 #include "text_out.h"
 
 namespace tipview {

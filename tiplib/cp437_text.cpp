@@ -13,6 +13,7 @@
 #include "ascii.h"
 #include "byte_blocks.h"
 #include "cp437.h"
+#include "page_geometry.h"
 #include "tip_types.h"
 
 namespace tipview {

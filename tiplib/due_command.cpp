@@ -14,8 +14,10 @@
 #include "ascii.h"
 #include "commands.h"
 #include "error_words.h"
-#include "file_layer.h"
 #include "held_signals.h"
+#include "links.h"
+#include "locks.h"
+#include "paths.h"
 #include "safe_text.h"
 #include "safe_write.h"
 

@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "commands.h"
-#include "file_layer.h"
 #include "held_signals.h"
 #include "library_file.h"
+#include "lookup.h"
+#include "paths.h"
 #include "safe_text.h"
 #include "safe_write.h"
 #include "sample_library.h"

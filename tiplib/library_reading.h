@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "command_line.h"
+#include "command.h"
 #include "library_file.h"
 
 namespace tipview {

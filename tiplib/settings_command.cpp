@@ -7,9 +7,9 @@
 #include <string>
 
 #include "commands.h"
-#include "file_layer.h"
 #include "held_signals.h"
 #include "number_syntax.h"
+#include "paths.h"
 #include "safe_text.h"
 #include "settings_file.h"
 #include "stop_with_error.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "text_screen.h"
-#include "version.h"
+#include "tip_page.h"
 
 namespace tipview::testing {
 
 // The page's version line, from the build's own version number.
-inline const std::string kVersionLine = std::string(kVersionLabel) + std::string(kVersion);
+inline const std::string kVersionLine = VersionLine();
 
 // A fresh directory that is the current directory for the life of the object.
 class TempDir {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "commands.h"
-#include "file_layer.h"
+#include "paths.h"
 #include "settings_file.h"
 #include "stop_number.h"
 #include "stop_with_error.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "file_layer.h"
 #include "key_decoder.h"
+#include "lookup.h"
 #include "pc_keys.h"
 #include "terminal_controls.h"
 #include "test_support.h"

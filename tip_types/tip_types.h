@@ -1,5 +1,7 @@
 #pragma once
 
+// A tip as it is stored and held: its lines, the record they fill, and the page's colours.
+
 #include <array>
 #include <cstdint>
 
@@ -16,19 +18,9 @@ constexpr std::size_t kTipRecordBytes = kTipLineCount * kStoredLineBytes;  // 64
 // The viewer's tip number is 16-bit: past this many records its walk stops.
 constexpr std::size_t kMostTips = 32767;
 
-constexpr std::size_t kPageWidth = 40;
-constexpr std::size_t kPageLineCount = 25;
-// The layout keeps this much of a word; the rest of a longer one is lost.
-constexpr std::size_t kWordCapacity = 25;
-// Page lines 1 to 16 are shown; the version line stands over the sixteenth, so 15 show whole.
-constexpr std::size_t kBodyLinesShown = 16;
-constexpr std::size_t kWholeLinesShown = kBodyLinesShown - 1;
-
 using TipLine = ShortString<kTipLineCapacity>;
 // The eight lines of the current tip.
 using TipLines = std::array<TipLine, kTipLineCount>;
-// The tip set to width 40: entry k - 1 holds page line k.
-using PageLines = std::array<ShortString<kPageWidth>, kPageLineCount>;
 
 // The page's colours, each as read from the settings file.
 struct ColourSet {

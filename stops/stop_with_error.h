@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "error_words.h"
 #include "run_stops.h"
 
 namespace tipview {

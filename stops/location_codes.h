@@ -76,7 +76,7 @@ inline constexpr LocationSite kLocationSites[] = {
     {location::kSaveReplace, "saving the settings: rename"},
     {location::kSaveOpenInPlace, "saving the settings: open in place"},
     {location::kSaveCutToLength, "saving the settings: cut to length"},
-    {location::kSaveLink, "saving the settings: another user's link"},
+    {location::kSaveLink, "saving the settings: the links on the way (another user's, a loop)"},
     {location::kSaveLock, "saving the settings: locked by another program"},
 };
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <signal.h>
+
+namespace tipview {
+
+// The signals whose default action ends the process and that a program can catch, sent
+// from the keyboard or from outside: the break (SIGINT), the ending signals and the
+// real-time ones. Not the faults of the program itself (SIGSEGV and the like), nor SIGXFSZ,
+// which both programs ignore so that a write past the file-size limit is a failed write.
+inline constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,
+                                         SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
+                                         SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+
+template <typename Action>
+void ForEachEndingSignal(Action action) {
+  for (const int s : kEndingSignals) action(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) action(s);
+}
+
+// Every signal's disposition as the program found it, where the program has put one of its
+// own in place: one table for the whole process, which both programs take their signals
+// through and a crash handler reads to hand the crash on to what was there before.
+class SignalDispositions {
+ public:
+  // Puts `action` in place for `signal_number`, keeping what was there. One the caller left
+  // ignored (nohup's SIGHUP, a background job's SIGINT) stays ignored, unless
+  // `even_if_ignored`. True where ours is in place.
+  static bool Take(int signal_number, const struct sigaction& action, bool even_if_ignored = false);
+  // Whether ours is in place for the signal.
+  static bool Taken(int signal_number);
+  // What was in place before ours: safe to read in a signal handler.
+  static const struct sigaction& Found(int signal_number);
+  // Puts back what was found, for one signal (while ours stays on record, so that Take can put
+  // it in place again), or for every one taken, for good.
+  static void ShowFound(int signal_number);
+  static void PutBackAll();
+};
+
+}  // namespace tipview
