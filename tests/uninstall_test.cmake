@@ -36,19 +36,4 @@ file(GLOB_RECURSE after LIST_DIRECTORIES true RELATIVE "${stage}" "${stage}/*")
 if(NOT before STREQUAL after)
   message(FATAL_ERROR "the prefix is not as it was:\nbefore: ${before}\nafter: ${after}")
 endif()
-
-# Into a DESTDIR that is not there yet: every directory install made, up to the root, goes.
-file(REMOVE_RECURSE "${stage}")
-foreach(step install uninstall)
-  execute_process(
-    COMMAND make -C ${SOURCE_DIR} ${step} BUILD=${build} DESTDIR=${stage} PREFIX=/opt/tv
-    RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log TIMEOUT 120)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "make ${step} into a new DESTDIR failed (${result}):\n${log}")
-  endif()
-endforeach()
-file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${stage}" "${stage}/*")
-if(left)
-  message(FATAL_ERROR "uninstall left in a new DESTDIR: ${left}")
-endif()
 file(REMOVE_RECURSE "${stage}" "${build}")

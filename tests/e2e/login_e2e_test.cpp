@@ -56,7 +56,7 @@ std::vector<std::string> LoginBlock() {
 }
 
 std::size_t TipsShown(VtermSession& session) {
-  return Occurrences(session.Output(), "Orvandelmire Tip of the Day");
+  return Occurrences(session.Output(), std::string(kBanner));
 }
 
 // Logins on a terminal, nested ones and a command run through one: a tip at the day's first

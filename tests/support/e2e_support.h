@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "settings_file.h"
 #include "test_support.h"
+#include "tip_page.h"
 #include "vterm_session.h"
 
 namespace tipview::testing {
 
-inline constexpr const char* kPrompt = "ESC to exit, any other key for more...";
-inline constexpr const char* kStandardSettings = "0\r\n15\r\n14\r\n1\r\n";
+// The bytes of the settings `tiplib init` writes.
+inline const std::string kStandardSettings = SettingsText(::tipview::kStandardSettings);
 
 // The tips "tip 1" ... "tip N", each with a space so that it has no leading blank.
 inline std::vector<std::string> NumberedTips(int count) {
@@ -83,7 +85,7 @@ inline std::vector<std::string> ReadmeBlockAfter(const char* readme_path,
 inline bool WaitForPage(VtermSession& session, int number,
                         std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
   const std::string banner =
-      "Orvandelmire Tip of the Day....#" + (number ? std::to_string(number) + " " : "");
+      number ? Banner(static_cast<std::int16_t>(number)) + " " : std::string(kBanner);
   return session.WaitUntil(
       [&] {
         return session.TextAt(12, 3, static_cast<int>(banner.size())) == banner &&

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "settings_file.h"
 #include "text_screen.h"
 #include "tip_page.h"
 
@@ -11,6 +12,8 @@ namespace tipview::testing {
 
 // The page's version line, from the build's own version number.
 inline const std::string kVersionLine = VersionLine();
+// The bytes of the settings `tiplib init` writes.
+inline const std::string kStandardSettingsText = SettingsText(kStandardSettings);
 
 // A fresh directory that is the current directory for the life of the object.
 class TempDir {

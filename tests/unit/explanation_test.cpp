@@ -19,10 +19,10 @@
 namespace tipview {
 namespace {
 
+using testing::kStandardSettingsText;
 using testing::Library;
 using testing::WriteFile;
 
-constexpr const char* kSettings = "0\r\n15\r\n14\r\n1\r\n";
 
 std::optional<RunStopped> StopOf(const std::function<void()>& run) {
   try {
@@ -67,7 +67,7 @@ TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {
     std::uint32_t location;
     std::vector<std::string> says;  // each must stand in the explanation
   };
-  auto settings = [] { WriteFile("tipparam", kSettings); };
+  auto settings = [] { WriteFile("tipparam", kStandardSettingsText); };
   auto library = [] { WriteFile("tips.ran", Library({"a", "b", "c"})); };
   const Case cases[] = {
       {"no settings file",
@@ -119,7 +119,7 @@ TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {
        0x00210003,
        {"has no whole tip record at -5 (it holds 3)", "set it to 0"}},
       {"a read-only settings file",
-       [] { WriteFile("tipparam", kSettings), chmod("tipparam", 0444); },
+       [] { WriteFile("tipparam", kStandardSettingsText), chmod("tipparam", 0444); },
        [] { Save(); },
        5,
        0x00230001,
@@ -161,7 +161,7 @@ TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {
        0x00230008,
        {"cannot save", "unchanged"}},
       {"a page that cannot be written",
-       [] { WriteFile("tipparam", kSettings), WriteFile("tips.ran", Library({"a"})); },
+       [] { WriteFile("tipparam", kStandardSettingsText), WriteFile("tips.ran", Library({"a"})); },
        [] {
          std::FILE* full = std::fopen("/dev/full", "w");
          const std::vector<const char*> arguments = {"-s"};

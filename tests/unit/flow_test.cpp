@@ -25,6 +25,7 @@
 namespace tipview {
 namespace {
 
+using testing::kStandardSettingsText;
 using testing::kVersionLine;
 using testing::Library;
 using testing::ReadFile;
@@ -34,18 +35,17 @@ using testing::ScriptedTerminal;
 using testing::TempDir;
 using testing::WriteFile;
 
-constexpr const char* kSettings = "0\r\n15\r\n14\r\n1\r\n";
 
 // The frames on which the program waited for a key: one per page, the prompt showing.
 std::vector<TextScreen> PagesShown(const ScriptedTerminal& terminal) {
   std::vector<TextScreen> pages;
   for (const TextScreen& screen : terminal.key_frames)
-    if (RowText(screen, 20, 12, 49) == "ESC to exit, any other key for more...")
+    if (RowText(screen, 20, 12, 49) == kPrompt)
       pages.push_back(screen);
   return pages;
 }
 
-std::string Banner(const TextScreen& page) {
+std::string BannerShown(const TextScreen& page) {
   std::string text = RowText(page, 3, 12, 51);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
@@ -66,7 +66,7 @@ TEST(Flow, SequentialRunShowsSuccessiveTipsAndSavesTheLastBanner) {
   const char* banners[] = {"#2", "#3", "#1", "#2"};
   const char* tips[] = {"one", "two", "zero", "one"};
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(Banner(pages[i]), std::string("Orvandelmire Tip of the Day....") + banners[i]);
+    EXPECT_EQ(BannerShown(pages[i]), std::string(kBanner) + (banners[i] + 1));
     // A tip line without a space starts with an empty word: one leading space.
     EXPECT_EQ(RowText(pages[i], 4, 12, 12 + static_cast<int>(std::strlen(tips[i]))),
               std::string(" ") + tips[i]);
@@ -84,7 +84,7 @@ TEST(Flow, ThePageStandsWhereItBelongsInTheSettingsColours) {
   const TextScreen page = PagesShown(terminal).at(0);
   EXPECT_EQ(page.CharAt(10, 2), 201);  // the frame's corners
   EXPECT_EQ(page.CharAt(53, 21), 188);
-  EXPECT_EQ(RowText(page, 3, 12, 44), "Orvandelmire Tip of the Day....#1");
+  EXPECT_EQ(RowText(page, 3, 12, 44), Banner(1));
   EXPECT_EQ(RowText(page, 4, 12, 51), "Close the lid when you are done.        ");
   EXPECT_EQ(RowText(page, 5, 11, 52), std::string(42, ' '));
   EXPECT_EQ(RowText(page, 19, 12, 11 + static_cast<int>(kVersionLine.size())), kVersionLine);
@@ -108,7 +108,7 @@ TEST(Flow, ATipLongerThanThePageShowsSixteenLinesBesideTheVersion) {
   const std::string line = testing::LongTipLine();
   std::vector<std::string> lines(8, line);
   WriteFile("tips.ran", Record(lines));
-  WriteFile("tipparam", kSettings);
+  WriteFile("tipparam", kStandardSettingsText);
   ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
   RunScripted(terminal);
   TipLines tip;
@@ -126,23 +126,23 @@ TEST(Flow, ATipLongerThanThePageShowsSixteenLinesBesideTheVersion) {
 TEST(Flow, AKeyWithoutACharacterMovesOnTwoPagesAndTypedAheadKeysAreAnswered) {
   TempDir dir;
   WriteFile("tips.ran", Library({"a", "b", "c", "d", "e"}));
-  WriteFile("tipparam", kSettings);
+  WriteFile("tipparam", kStandardSettingsText);
   ScriptedTerminal terminal(
       {ScriptedTerminal::ScanKey(72), ScriptedTerminal::Key('q'), ScriptedTerminal::Key(27)});
   RunScripted(terminal);
   // The page that the 0 brought up is answered at once by the scan code, never waited on.
   const std::vector<TextScreen> pages = PagesShown(terminal);
   ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(Banner(pages[0]), "Orvandelmire Tip of the Day....#1");
-  EXPECT_EQ(Banner(pages[1]), "Orvandelmire Tip of the Day....#3");
-  EXPECT_EQ(Banner(pages[2]), "Orvandelmire Tip of the Day....#4");
+  EXPECT_EQ(BannerShown(pages[0]), Banner(1));
+  EXPECT_EQ(BannerShown(pages[1]), Banner(3));
+  EXPECT_EQ(BannerShown(pages[2]), Banner(4));
   EXPECT_EQ(ReadFile("tipparam"), "4\r\n15\r\n14\r\n1\r\n");
 }
 
 TEST(Flow, EscEndsWithTheStartScreenBackAndItsStartRowCleared) {
   TempDir dir;
   WriteFile("tips.ran", Library({"a"}));
-  WriteFile("tipparam", kSettings);
+  WriteFile("tipparam", kStandardSettingsText);
   ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
   RunScripted(terminal);
   ASSERT_TRUE(terminal.finished);
@@ -164,7 +164,7 @@ TEST(Flow, RandomModeDrawsEveryPageAndLeavesTheSettingsAsTheyWere) {
   ScriptedTerminal terminal(keys);
   EXPECT_EQ(RunScripted(terminal, {"random"}), 0);
   std::set<std::string> banners;
-  for (const TextScreen& page : PagesShown(terminal)) banners.insert(Banner(page));
+  for (const TextScreen& page : PagesShown(terminal)) banners.insert(BannerShown(page));
   EXPECT_GT(banners.size(), 3u);
   EXPECT_EQ(ReadFile("tipparam"), settings);
 }
@@ -173,7 +173,7 @@ TEST(Flow, RandomModeDrawsEveryPageAndLeavesTheSettingsAsTheyWere) {
 // low word is the hour and minute.
 TEST(Flow, OnlyRandomModeSeedsTheDrawFromTheTimeOfDay) {
   TempDir dir;
-  WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  WriteFile("tipparam", kStandardSettingsText);
   auto hour_and_minute = [] {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -224,8 +224,8 @@ TEST(Flow, FailuresStopTheRunWithTheirNumbers) {
   const Case cases[] = {
       {"no settings file", Library({"a"}), "", {"-s"}, 2, 0x00220001},
       {"no settings file in random mode", Library({"a"}), "", {"x"}, 2, 0x00220001},
-      {"no library", "", kSettings, {"-s"}, 2, 0x00210001},
-      {"a library shorter than a record", "x", kSettings, {"-s"}, 100, 0x00210005},
+      {"no library", "", kStandardSettingsText, {"-s"}, 2, 0x00210001},
+      {"a library shorter than a record", "x", kStandardSettingsText, {"-s"}, 100, 0x00210005},
       {"a negative index", Library({"a"}), "-1\r\n15\r\n14\r\n1\r\n", {"-s"}, 100, 0x00210003},
       {"a colour that is no number",
        Library({"a"}),
@@ -253,7 +253,7 @@ TEST(Flow, FailuresStopTheRunWithTheirNumbers) {
 TEST(Flow, ALibraryThatDisappearsStopsTheNextPage) {
   TempDir dir;
   WriteFile("tips.ran", Library({"a", "b"}));
-  WriteFile("tipparam", kSettings);
+  WriteFile("tipparam", kStandardSettingsText);
   struct RemovingTerminal : ScriptedTerminal {
     using ScriptedTerminal::ScriptedTerminal;
     PcKey ReadKey() override {
@@ -263,18 +263,18 @@ TEST(Flow, ALibraryThatDisappearsStopsTheNextPage) {
   } terminal({ScriptedTerminal::Key('x')});
   EXPECT_EQ(StopNumber(terminal), 2);
   EXPECT_EQ(PagesShown(terminal).size(), 1u);
-  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettingsText);
 }
 
 TEST(Flow, AReadOnlySettingsFileStopsTheSaveAfterTheScreenIsBack) {
   TempDir dir;
   WriteFile("tips.ran", Library({"a"}));
-  WriteFile("tipparam", kSettings);
+  WriteFile("tipparam", kStandardSettingsText);
   chmod("tipparam", 0444);
   ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
   EXPECT_EQ(StopNumber(terminal), 5);
   EXPECT_TRUE(terminal.finished);
-  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettingsText);
 }
 
 TEST(Flow, AFailedSaveStopsAfterTheScreenIsBackAndKeepsTheOldFile) {
@@ -291,7 +291,7 @@ TEST(Flow, AFailedSaveStopsAfterTheScreenIsBackAndKeepsTheOldFile) {
   for (const Case& c : cases) {
     TempDir dir;
     WriteFile("tips.ran", Library({"a"}));
-    WriteFile("tipparam", kSettings);
+    WriteFile("tipparam", kStandardSettingsText);
     ScriptedTerminal terminal({ScriptedTerminal::Key(27)});
     const std::vector<const char*> arguments = {"-s"};
     try {
@@ -301,24 +301,24 @@ TEST(Flow, AFailedSaveStopsAfterTheScreenIsBackAndKeepsTheOldFile) {
       EXPECT_EQ(stop.number, c.error) << c.name;
     }
     EXPECT_TRUE(terminal.finished) << c.name << ": the screen must be back first";
-    EXPECT_EQ(ReadFile("tipparam"), kSettings) << c.name;
+    EXPECT_EQ(ReadFile("tipparam"), kStandardSettingsText) << c.name;
   }
 }
 
 TEST(Flow, BreakEndsTheRunWithoutWritingTheSettings) {
   TempDir dir;
   WriteFile("tips.ran", Library({"a", "b"}));
-  WriteFile("tipparam", kSettings);
+  WriteFile("tipparam", kStandardSettingsText);
   ScriptedTerminal terminal({ScriptedTerminal::Key('x'), ScriptedTerminal::Break()});
   EXPECT_THROW(RunScripted(terminal), BreakRequest);
   EXPECT_FALSE(terminal.finished);
-  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettingsText);
 }
 
 TEST(Flow, WithoutATerminalThePageIsWrittenAsPlainLinesAndTheRunMovesOn) {
   TempDir dir;
   WriteFile("tips.ran", Library({"first tip \x82", "second"}));
-  WriteFile("tipparam", kSettings);
+  WriteFile("tipparam", kStandardSettingsText);
   std::FILE* out = std::tmpfile();
   const std::vector<const char*> arguments = {"-s"};
   EXPECT_EQ(RunPlainPage(arguments, out, true), 0);
@@ -327,7 +327,7 @@ TEST(Flow, WithoutATerminalThePageIsWrittenAsPlainLinesAndTheRunMovesOn) {
   const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
   std::fclose(out);
   EXPECT_EQ(std::string(buffer, n),
-            "Orvandelmire Tip of the Day....#1\nfirst tip é\n" + kVersionLine + "\n");
+            Banner(1) + "\nfirst tip é\n" + kVersionLine + "\n");
   EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
   // In random mode the plain page saves nothing, as any random run.
   std::FILE* random_out = std::tmpfile();
@@ -342,7 +342,7 @@ TEST(Flow, WithoutATerminalThePageIsWrittenAsPlainLinesAndTheRunMovesOn) {
 TEST(Flow, APlainPageThatCannotBeWrittenStopsTheRunAndSavesNothing) {
   TempDir dir;
   WriteFile("tips.ran", Library({"first", "second"}));
-  WriteFile("tipparam", kSettings);
+  WriteFile("tipparam", kStandardSettingsText);
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   const std::vector<const char*> arguments = {"-s"};
@@ -353,7 +353,7 @@ TEST(Flow, APlainPageThatCannotBeWrittenStopsTheRunAndSavesNothing) {
     EXPECT_EQ(stop.number, 101);
   }
   std::fclose(full);
-  EXPECT_EQ(ReadFile("tipparam"), kSettings);
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettingsText);
 }
 
 }  // namespace
@@ -367,7 +367,7 @@ namespace {
 TEST(Flow, SignalsDuringTheSaveWaitForItsEnd) {
   TempDir dir;
   WriteFile("tips.ran", Library({"zero"}));
-  WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  WriteFile("tipparam", kStandardSettingsText);
   static std::atomic<int> g_handled{0};
   struct sigaction action = {}, previous_term = {}, previous_hup = {};
   action.sa_handler = [](int) { ++g_handled; };
@@ -399,7 +399,7 @@ TEST(Flow, EveryEndingSignalDuringTheSaveWaitsForItsEnd) {
   for (const int signal_number : signals) {
     TempDir dir;
     WriteFile("tips.ran", Library({"zero"}));
-    WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+    WriteFile("tipparam", kStandardSettingsText);
     const pid_t pid = fork();
     if (pid == 0) {
       signal(signal_number, SIG_DFL);

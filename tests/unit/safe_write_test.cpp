@@ -20,6 +20,7 @@ namespace tipview {
 namespace {
 
 using testing::DirectoryEntries;
+using testing::kStandardSettingsText;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -34,7 +35,7 @@ ino_t Inode(const std::string& path) {
 // without the rewrite in place it is replaced as ever.
 TEST(SafeWrite, AFileWithOtherLinksKeepsThemAll) {
   TempDir dir;
-  WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  WriteFile("tipparam", kStandardSettingsText);
   ASSERT_EQ(link("tipparam", "saved-copy"), 0);
   const ino_t before = Inode("tipparam");
   SaveSettings(Settings{4, ColourSet{7, 14, 1}}, "", "tipparam");
@@ -56,7 +57,7 @@ TEST(SafeWrite, ARefusedRenameRewritesTheFileInPlace) {
   };
   for (const Case c : {Case{EPERM, true}, Case{EACCES, true}, Case{EXDEV, false}}) {
     TempDir dir;
-    WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+    WriteFile("tipparam", kStandardSettingsText);
     const ino_t before = Inode("tipparam");
     static int s_error = 0;
     s_error = c.error;
@@ -68,7 +69,7 @@ TEST(SafeWrite, ARefusedRenameRewritesTheFileInPlace) {
     const WriteFailure failure = ReplaceFile("tipparam", "1\r\n2\r\n3\r\n4\r\n",
                                              ReplaceOptions{.rewrite_in_place = true}, refusing);
     EXPECT_EQ(!failure, c.saved) << strerror(c.error);
-    EXPECT_EQ(ReadFile("tipparam"), c.saved ? "1\r\n2\r\n3\r\n4\r\n" : "0\r\n15\r\n14\r\n1\r\n")
+    EXPECT_EQ(ReadFile("tipparam"), c.saved ? "1\r\n2\r\n3\r\n4\r\n" : kStandardSettingsText)
         << strerror(c.error);
     EXPECT_EQ(Inode("tipparam"), before);
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tipparam"}) << strerror(c.error);
@@ -84,7 +85,7 @@ TEST(SafeWrite, ASaveInASharedStickyDirectoryAsASecondUser) {
   std::filesystem::create_directory("shared");
   ASSERT_EQ(chmod("shared", 01777), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  WriteFile("shared/tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  WriteFile("shared/tipparam", kStandardSettingsText);
   ASSERT_EQ(chmod("shared/tipparam", 0666), 0);
   const ino_t before = Inode("shared/tipparam");
   const pid_t pid = fork();

@@ -1,25 +1,11 @@
 // What tiplib says, in the user's words: no line a name can forge, the word a refusal is
 // about, the cause that is the cause.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <string>
-#include <vector>
 
-#include "test_support.h"
-#include "tiplib_run.h"
+#include "tiplib_tests.h"
 
-namespace tipview {
+namespace tipview::testing {
 namespace {
-
-using testing::Library;
-using testing::TempDir;
-using testing::Tiplib;
-using testing::TiplibOutput;
-using testing::WriteFile;
 
 // The index strfile writes beside a cookie file of `count` strings.
 std::string StrfileIndex(std::uint32_t count) {
@@ -88,7 +74,7 @@ TEST(TiplibMessages, ANewlineInANameOrAnArgumentForgesNoLine) {
 TEST(TiplibMessages, ARefusalNamesTheWordItRefuses) {
   TempDir dir;
   WriteFile("lib.ran", Library({"one", "two"}));
-  WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  WriteFile("tipparam", kStandardSettingsText);
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -218,5 +204,105 @@ TEST(TiplibMessages, AFirstLineThatReadsAsZeroIsExplained) {
   }
 }
 
+// A name with a newline or an escape in it is shown escaped in every message, so that no
+// name breaks a line or acts on the terminal.
+TEST(TiplibMessages, NamesAreShownSafely) {
+  TempDir dir;
+  const std::string odd = "a\nb\x1b[2J";
+  const std::string shown = "a\\nb\\x1b[2J";
+  WriteFile(odd + ".txt", "a tip\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"build", odd + ".txt", "-o", odd + ".ran"},
+      {"build", odd + ".missing"},
+      {"check", odd + ".ran"},
+      {"list", odd + ".txt"},
+      {"show", odd + ".ran", "9"},
+      {"init", odd},
+      {"settings", odd + ".none"},
+      {odd},
+      {"build", "--" + odd},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    const Output output = Tiplib(command);
+    const std::string said = output.out + output.err;
+    EXPECT_EQ(said.find(odd), std::string::npos) << command[0] << ": " << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << command[0] << ": " << said;
+    EXPECT_NE(said.find(shown), std::string::npos) << command[0] << ": " << said;
+  }
+}
+
+// A word of thousands of characters is named by its start and its length, not whole.
+TEST(TiplibMessages, AnEndlessWordIsNamedByItsStart) {
+  TempDir dir;
+  WriteFile("long.txt", "see " + std::string(3000, 'w') + "\n" + std::string(9000, 'x') + "\n");
+  const Output built = Tiplib({"build", "long.txt", "--wrap", "-o", "long.ran"});
+  const std::string named = "the word " + std::string(80, 'w') + "... (3000 characters) shows cut";
+  // Of a line longer than what is kept of it, the length known is a floor.
+  const std::string longer = "the word " + std::string(80, 'x') + "... (at least 4096 characters)";
+  EXPECT_NE(built.err.find(longer), std::string::npos) << built.err.substr(0, 600);
+  EXPECT_NE(built.err.find(named), std::string::npos) << built.err.substr(0, 300);
+  EXPECT_LT(built.err.size(), 1000u);
+}
+
+// With --wrap too, a line over what is kept of it is named by its real length.
+TEST(TiplibMessages, AHugeLineIsNamedByItsRealLengthWithWrap) {
+  TempDir dir;
+  std::string words;
+  while (words.size() < 100000) words += "word ";
+  WriteFile("huge.txt", words + "\n");
+  const Output built = Tiplib({"build", "huge.txt", "--wrap", "-o", "h.ran"});
+  EXPECT_EQ(built.status, 1);
+  EXPECT_NE(built.err.find("huge.txt:1:1: line of " + std::to_string(words.size()) +
+                           " characters, more than a tip holds even re-flowed"),
+            std::string::npos)
+      << built.err;
+  EXPECT_EQ(built.err.find("tip of more than 8 lines"), std::string::npos) << built.err;
+}
+
+// The counts are true: --all-problems lifts every cap, "each named above" only where each
+// is, and a ? is counted on its own.
+TEST(TiplibMessages, CountsAndCapsAreTrue) {
+  TempDir dir;
+  std::string many;  // one line of 30 characters with no form: 30 problems in one tip
+  for (int i = 0; i < 30; ++i) many += "\xF0\x9F\x98\x80";
+  WriteFile("many.txt", many + "\n");
+  const Output capped = Tiplib({"build", "many.txt", "-o", "m.ran"});
+  EXPECT_EQ(Occurrences(capped.err, "has no code page 437 form"), 20u) << capped.err;
+  const Output all = Tiplib({"build", "many.txt", "-o", "m.ran", "--all-problems"});
+  EXPECT_EQ(Occurrences(all.err, "has no code page 437 form"), 30u) << all.err;
+  const Output replaced = Tiplib({"build", "many.txt", "-o", "m.ran", "--replace"});
+  EXPECT_NE(replaced.err.find("tiplib: 30 characters with no form at all written as ?"),
+            std::string::npos)
+      << replaced.err;
+  EXPECT_EQ(replaced.err.find("nearest form"), std::string::npos) << replaced.err;
+
+  std::string wide;  // 81 characters of short words
+  for (int i = 0; i < 26; ++i) wide += "ab ";
+  wide += "abc";
+  std::string unfit;  // 25 tips that do not fit, and one that does
+  for (int i = 0; i < 25; ++i) unfit += wide + "\n%\n";
+  WriteFile("unfit.txt", unfit + "fits\n");
+  const Output skipped = Tiplib({"build", "unfit.txt", "-o", "u.ran", "--skip"});
+  EXPECT_NE(skipped.err.find("skipped 25 tips, the first 20 named above (--all-problems names "
+                             "each)"),
+            std::string::npos)
+      << skipped.err;
+  const Output named = Tiplib({"build", "unfit.txt", "-o", "u.ran", "--skip", "--all-problems"});
+  EXPECT_NE(named.err.find("skipped 25 tips, each named above"), std::string::npos) << named.err;
+}
+
+// A text file given where a library is expected gets a build command that works as given,
+// also when the text file is itself named tips.ran.
+TEST(TiplibMessages, TheTextFileAdviceLeadsToALibrary) {
+  TempDir dir;
+  WriteFile("tips.ran", "hello\n");
+  const Output listed = Tiplib({"list", "tips.ran"});
+  EXPECT_EQ(listed.status, 1);
+  const std::string advice = "make one of it with: tiplib build tips.ran -o tips-library.ran\n";
+  ASSERT_NE(listed.err.find(advice), std::string::npos) << listed.err;
+  EXPECT_EQ(Tiplib({"build", "tips.ran", "-o", "tips-library.ran"}).status, 0);
+  EXPECT_EQ(Tiplib({"list", "tips-library.ran"}).out, "1\thello\n");
+}
+
 }  // namespace
-}  // namespace tipview
+}  // namespace tipview::testing

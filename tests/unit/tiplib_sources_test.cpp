@@ -1,30 +1,15 @@
 // tiplib build on sources as people have them: line ends of every kind and a stray CR among
 // them, encodings with and without a byte order mark on a pipe as in a file, binary files,
 // endless sources turned from another encoding, long lines with --wrap.
-#include <fcntl.h>
-#include <gtest/gtest.h>
+#include <chrono>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <string>
-#include <thread>
-#include <vector>
+#include "tiplib_tests.h"
 
-#include "test_support.h"
-#include "tiplib_run.h"
-
-namespace tipview {
+namespace tipview::testing {
 namespace {
-
-using testing::ReadFile;
-using testing::TempDir;
-using testing::Tiplib;
-using testing::TiplibOutput;
-using testing::WriteFile;
 
 // What build made of `source` (a file), and its list of the library.
 struct Built {
@@ -237,5 +222,157 @@ TEST(TiplibSources, WrapNamesTheLongLineAndKeepsIndents) {
             "A long quote that goes on over lines.\n    -- Somebody Famous\n");
 }
 
+// The edges of a tip source: blank and spaces-only lines ending a tip are no lines of it (an
+// 8-line tip with one after it still fits), blank lines after the last separator are no
+// tip, a separator with a CR is a separator, and one with trailing spaces is text, as the
+// cookie-file tools have it.
+TEST(TiplibSources, TheEdgesOfATipSource) {
+  const std::string eight = "1\n2\n3\n4\n5\n6\n7\n8\n";
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string listed;  // tiplib list of what build wrote
+    std::size_t lines_of_first = 0;
+  };
+  const Case cases[] = {
+      {"an 8-line tip, then a blank line", eight + "\n%\nnext\n", "1\t1\n2\tnext\n", 8},
+      {"an 8-line tip, then a line of spaces", eight + "   \n%\nnext\n", "1\t1\n2\tnext\n", 8},
+      {"blank lines after the last separator", "one\n%\ntwo\n%\n\n\n", "1\tone\n2\ttwo\n", 1},
+      {"a separator with a CR", "one\n%\r\ntwo\n", "1\tone\n2\ttwo\n", 1},
+      {"a separator with trailing spaces is text", "one\n% \ntwo\n", "1\tone\n", 3},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("source.txt", c.source);
+    const Output built = Tiplib({"build", "source.txt", "-o", "lib.ran"});
+    ASSERT_EQ(built.status, 0) << c.name << "\n" << built.err;
+    EXPECT_EQ(Tiplib({"list", "lib.ran"}).out, c.listed) << c.name;
+    const std::string library = ReadFile("lib.ran");
+    std::size_t used = 0;
+    for (std::size_t line = 0; line < kTipLineCount; ++line)
+      if (library[line * kStoredLineBytes] != 0) used = line + 1;
+    EXPECT_EQ(used, c.lines_of_first) << c.name;
+  }
+}
+
+// Several sources build one library in order; the end of each file ends its last tip, and
+// problems name their file.
+TEST(TiplibSources, SeveralSourcesBuildOneLibraryInOrder) {
+  TempDir dir;
+  WriteFile("a.txt", "first\n%\nsecond");  // no final separator: its end ends the tip
+  WriteFile("b.txt", "third\n%\n");
+  WriteFile("c.txt", "fourth\n");
+  const Output built = Tiplib({"build", "a.txt", "b.txt", "c.txt", "-o", "all.ran"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(Tiplib({"list", "all.ran"}).out, "1\tfirst\n2\tsecond\n3\tthird\n4\tfourth\n");
+  WriteFile("bad.txt", "fine\n%\n" + std::string(81, 'x') + "\n");
+  const Output failed = Tiplib({"build", "a.txt", "bad.txt", "-o", "no.ran"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("bad.txt:3:81: line longer than 80 characters"), std::string::npos)
+      << failed.err;
+  EXPECT_FALSE(testing::FileExists("no.ran"));
+  const Output missing = Tiplib({"build", "a.txt", "gone.txt", "-o", "no.ran"});
+  EXPECT_EQ(missing.err, "tiplib: gone.txt: No such file or directory\n");
+}
+
+// Over the 32767 tips a library holds, the refusal gives the way forward, and --skip keeps
+// the first 32767, saying how many it left out.
+TEST(TiplibSources, OverTheMostTipsSkipKeepsTheFirst) {
+  TempDir dir;
+  std::string many;
+  for (int i = 1; i <= 32770; ++i) many += "t" + std::to_string(i) + "\n%\n";
+  WriteFile("many.txt", many);
+  const Output refused = Tiplib({"build", "many.txt", "-o", "m.ran"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("many.txt holds 32770 tips, and a library holds at most 32767"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("(--skip keeps the first 32767 and leaves out the other 3)"),
+            std::string::npos)
+      << refused.err;
+  const Output kept = Tiplib({"build", "many.txt", "-o", "m.ran", "--skip"});
+  EXPECT_EQ(kept.status, 0) << kept.err;
+  EXPECT_NE(kept.err.find("3 tips past the 32767 a library holds left out"), std::string::npos)
+      << kept.err;
+  EXPECT_EQ(ReadFile("m.ran").size(), 32767 * kTipRecordBytes);
+}
+
+using testing::Occurrences;
+
+// The encoding is decided once a file: after ASCII, the first byte that is not UTF-8 gives one
+// line with the way forward; --from reads any encoding iconv knows; a UTF-16 or UTF-32 byte
+// order mark is read as such; CR-only line ends are line ends, said once.
+TEST(TiplibEncodings, EachFileIsReadInItsOwnEncoding) {
+  auto utf16 = [](const std::string& ascii, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  std::string latin1 = "plain ascii\n";
+  for (int i = 0; i < 30; ++i) latin1 += "%\ncaf\xE9 " + std::to_string(i) + "\n";
+  struct Case {
+    const char* name;
+    std::string source;
+    std::vector<std::string> options;
+    int status;
+    std::string says;       // in the messages
+    std::string extracted;  // where it builds: the first tip, as extract gives it back
+  };
+  const Case cases[] = {
+      {"Latin-1 after an ASCII tip",
+       latin1,
+       {},
+       1,
+       "source.txt:3: not UTF-8 text; if it is Latin-1, convert it first: iconv -f latin1 -t "
+       "utf-8 source.txt > tips.txt, or build it as it is with --from latin1; nothing written",
+       ""},
+      {"Latin-1 with --from", latin1, {"--from", "latin1"}, 0, "wrote 31 tips", "plain ascii"},
+      {"Windows-1252 quotes with --from",
+       "\x93quoted\x94 \x96 dash\n",
+       {"--from=cp1252"},
+       0,
+       "wrote 1 tip",
+       "\"quoted\" - dash"},
+      {"UTF-16 LE with its mark", utf16("one\n%\ntwo\n", true), {}, 0, "wrote 2 tips", "one"},
+      {"UTF-16 BE with its mark", utf16("one\n%\ntwo\n", false), {}, 0, "wrote 2 tips", "one"},
+      {"UTF-16 named", utf16("one\n", true), {"--from", "utf-16"}, 0, "wrote 1 tip", "one"},
+      {"CR-only line ends",
+       "first tip\r%\rsecond tip\r",
+       {},
+       0,
+       "its lines end with CR alone (an old Mac file); those are taken as line ends",
+       "first tip"},
+      {"mixed LF and CR LF", "first\r\n%\nsecond\n", {}, 0, "wrote 2 tips", "first"},
+      {"an encoding iconv does not know",
+       "x\n",
+       {"--from", "klingon"},
+       1,
+       "--from klingon: an encoding iconv does not know (iconv -l lists those it does)",
+       ""},
+      {"not in the encoding named",
+       "ok\n\xFF\n",
+       {"--from", "ascii"},
+       1,
+       "not ascii text at byte 4",
+       ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("source.txt", c.source);
+    std::vector<std::string> arguments = {"build", "source.txt", "-o", "out.ran"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const Output built = Tiplib(arguments);
+    EXPECT_EQ(built.status, c.status) << c.name << "\n" << built.err;
+    EXPECT_NE(built.err.find(c.says), std::string::npos) << c.name << "\n" << built.err;
+    EXPECT_LE(Occurrences(built.err, "UTF-8"), 2u) << c.name << ": said once\n" << built.err;
+    if (c.status != 0) {
+      EXPECT_FALSE(testing::FileExists("out.ran")) << c.name;
+      continue;
+    }
+    const Output extracted = Tiplib({"extract", "out.ran"});
+    EXPECT_EQ(extracted.out.substr(0, extracted.out.find('\n')), c.extracted) << c.name;
+  }
+}
+
 }  // namespace
-}  // namespace tipview
+}  // namespace tipview::testing

@@ -1,33 +1,8 @@
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// A library built, extracted and built again: what comes back, and what check names.
+#include "tiplib_tests.h"
 
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <set>
-#include <sstream>
-#include <thread>
-
-#include "commands.h"
-#include "cp437.h"
-#include "cp437_text.h"
-#include "library_file.h"
-#include "sample_library.h"
-#include "test_support.h"
-#include "tip_layout.h"
-#include "tip_source.h"
-#include "tiplib_run.h"
-#include "version.h"
-
-namespace tipview {
+namespace tipview::testing {
 namespace {
-
-using namespace testing;
-using Output = TiplibOutput;
 
 // check names what extract cannot give back as it is stored: a no-break space (byte 255),
 // which the text builds to a plain space, and bytes past a line's length.
@@ -102,4 +77,4 @@ TEST(TiplibRoundTrip, ExtractThenBuildIsTheSameLibraryWhereCheckFindsNothing) {
 }
 
 }  // namespace
-}  // namespace tipview
+}  // namespace tipview::testing

@@ -1,0 +1,159 @@
+// tiplib list, show, check and extract: a library read as it stands, from a file or a stream.
+#include "tiplib_tests.h"
+
+namespace tipview::testing {
+namespace {
+
+// Where a library is expected: a missing one, a text file, standard input.
+TEST(TiplibLibraries, OneRuleForExitsTextFilesAndStandardInput) {
+  TempDir dir;
+  WriteFile("my-tips.txt", "A tip.\n%\nAnother.\n");
+  WriteFile("lib.ran", testing::Library({"one", "two"}));
+  for (const char* command : {"list", "check", "extract"}) {
+    EXPECT_EQ(Tiplib({command, "missing.ran"}).status, 1) << command;
+    EXPECT_EQ(Tiplib({command}).status, 2) << command << ": wrong usage";
+    const Output text = Tiplib({command, "my-tips.txt"});
+    EXPECT_EQ(text.status, 1) << command;
+    EXPECT_NE(text.err.find("my-tips.txt is text, not a tip library; make one of it with: "
+                            "tiplib build my-tips.txt -o tips.ran"),
+              std::string::npos)
+        << command << ": " << text.err;
+    EXPECT_EQ(text.out.find("length byte"), std::string::npos) << command;
+  }
+  EXPECT_EQ(Tiplib({"show", "missing.ran", "1"}).status, 1);
+  EXPECT_EQ(Tiplib({"show", "my-tips.txt", "1"}).status, 1);
+  // "-" reads the library from standard input, a file or a pipe alike.
+  ASSERT_TRUE(std::freopen("lib.ran", "rb", stdin));
+  EXPECT_EQ(Tiplib({"list", "-"}).out, "1\tone\n2\ttwo\n");
+  // Left part way in by whoever had it before, it is still read whole.
+  ASSERT_EQ(lseek(STDIN_FILENO, 100, SEEK_SET), 100);
+  EXPECT_EQ(Tiplib({"list", "-"}).out, "1\tone\n2\ttwo\n");
+  ASSERT_TRUE(std::freopen("/dev/null", "rb", stdin));
+}
+
+// "-" in every place a command takes it: standard input as the source or the library,
+// standard output as build's output.
+TEST(TiplibLibraries, EveryCommandTakesDashWhereItTakesAFile) {
+  TempDir dir;
+  WriteFile("source.txt", "one\n%\ntwo\n");
+  WriteFile("lib.ran", testing::Library({"one", "two"}));
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* input;  // standard input's file
+    std::string out;    // what standard output holds
+  };
+  const Case cases[] = {
+      {{"build", "-", "-o", "built.ran"}, "source.txt", ""},
+      {{"build", "source.txt", "-o", "-"}, "/dev/null", ReadFile("lib.ran")},
+      {{"build", "-", "-o", "-"}, "source.txt", ReadFile("lib.ran")},
+      {{"list", "-"}, "lib.ran", "1\tone\n2\ttwo\n"},
+      {{"check", "-"}, "lib.ran", "standard input: 2 records\n"},
+      {{"extract", "-"}, "lib.ran", "one\n%\ntwo\n"},
+      {{"show", "-", "2"}, "lib.ran", "two\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(std::freopen(c.input, "rb", stdin));
+    const Output output = Tiplib(c.arguments);
+    EXPECT_EQ(output.status, 0) << c.arguments[0] << " " << c.arguments[1] << "\n" << output.err;
+    EXPECT_EQ(output.out, c.out) << c.arguments[0] << " " << c.arguments[1];
+  }
+  EXPECT_EQ(ReadFile("built.ran"), ReadFile("lib.ran"));
+  ASSERT_TRUE(std::freopen("/dev/null", "rb", stdin));
+}
+
+// A library cut short while it is read says so, never hands out a part record as whole.
+TEST(TiplibLibraries, ALibraryThatBecomesShorterWhileReadIsAnError) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 300; ++i) lines.push_back("tip " + std::to_string(i));
+  WriteFile("shrinks.ran", testing::Library(lines));
+  LibraryReader library;
+  ASSERT_EQ(library.Open("shrinks.ran"), "");
+  ASSERT_EQ(library.records(), 300u);
+  TipRecord record;
+  ASSERT_EQ(library.Next(record), "");
+  ASSERT_EQ(truncate("shrinks.ran", 150 * 648 + 100), 0);
+  std::string error;
+  std::size_t read = 1;
+  while (error.empty() && read < library.records()) {
+    error = library.Next(record);
+    if (error.empty()) ++read;
+  }
+  EXPECT_EQ(error, "the file has become shorter");
+  EXPECT_EQ(read, 150u);
+}
+
+// A library far longer than one read: every record comes, in order, from a file and from a
+// pipe alike, and show reaches a record past the first pieces.
+TEST(TiplibLibraries, ALongLibraryIsReadWholeAndInOrder) {
+  TempDir dir;
+  std::vector<std::string> lines;
+  std::string listed, extracted;
+  for (int i = 1; i <= 333; ++i) {
+    lines.push_back("tip " + std::to_string(i));
+    listed += std::to_string(i) + "\ttip " + std::to_string(i) + "\n";
+    extracted += (i > 1 ? "%\n" : "") + lines.back() + "\n";
+  }
+  const std::string library = testing::Library(lines);
+  WriteFile("long.ran", library);
+  EXPECT_EQ(Tiplib({"list", "long.ran"}).out, listed);
+  EXPECT_EQ(Tiplib({"extract", "long.ran"}).out, extracted);
+  EXPECT_EQ(Tiplib({"check", "long.ran"}).out, "long.ran: 333 records\n");
+  for (int n : {1, 101, 102, 203, 333})
+    EXPECT_EQ(Tiplib({"show", "long.ran", std::to_string(n)}).out,
+              "tip " + std::to_string(n) + "\n");
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  std::thread writer([&] {
+    EXPECT_EQ(write(pipe_ends[1], library.data(), library.size()),
+              static_cast<ssize_t>(library.size()));
+    close(pipe_ends[1]);
+  });
+  const int kept_stdin = dup(STDIN_FILENO);
+  dup2(pipe_ends[0], STDIN_FILENO);
+  close(pipe_ends[0]);
+  const Output from_pipe = Tiplib({"list", "-"});
+  writer.join();
+  dup2(kept_stdin, STDIN_FILENO);
+  close(kept_stdin);
+  EXPECT_EQ(from_pipe.out, listed) << from_pipe.err;
+}
+
+// A library with other hard links is rebuilt in place: every name has the new records.
+TEST(TiplibLibraries, ABuildOverALinkedLibraryKeepsItsLinks) {
+  TempDir dir;
+  WriteFile("source.txt", "one tip\n%\nanother\n");
+  WriteFile("tips.ran", testing::Library({"old"}));
+  ASSERT_EQ(link("tips.ran", "also.ran"), 0);
+  const Output built = Tiplib({"build", "source.txt", "-o", "tips.ran"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(ReadFile("also.ran"), ReadFile("tips.ran"));
+  EXPECT_EQ(ReadFile("also.ran").size(), 2 * kTipRecordBytes);
+  EXPECT_EQ(testing::DirectoryEntries(),
+            (std::set<std::string>{"also.ran", "source.txt", "tips.ran"}));
+}
+
+// The scratch copy of standard input or output is made in TMPDIR (else /tmp), unnamed, and
+// a failure there names that folder, not the stream.
+TEST(TiplibLibraries, ScratchCopiesOfStreamsGoToTmpdir) {
+  TempDir dir;
+  WriteFile("source.txt", "one tip\n%\nanother\n");
+  std::filesystem::create_directory("scratch");
+  setenv("TMPDIR", (dir.path() + "/scratch").c_str(), 1);
+  const Output built = Tiplib({"build", "source.txt", "-o", "-"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.out.size(), 2 * kTipRecordBytes);
+  EXPECT_TRUE(std::filesystem::is_empty("scratch")) << "the scratch file has no name";
+  setenv("TMPDIR", (dir.path() + "/gone").c_str(), 1);
+  const Output refused = Tiplib({"build", "source.txt", "-o", "-"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("the scratch copy in " + dir.path() +
+                             "/gone: No such file or directory (TMPDIR names another folder)"),
+            std::string::npos)
+      << refused.err;
+}
+
+}  // namespace
+}  // namespace tipview::testing
