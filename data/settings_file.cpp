@@ -99,7 +99,6 @@ std::optional<std::int32_t> IndexMeantByFirstLine(std::string_view first_line) {
 
 namespace {
 
-// Reads the colour of line `line` (2 to 4, as written when no line is blank).
 // A colour line and the codes of its three tests: a number, a read, the 64 KiB limit.
 struct ColourLine {
   int line;
@@ -116,6 +115,7 @@ constexpr ColourLine kBackColourLine{4, "the background", location::kSettingsBac
                                      location::kSettingsBackColourRead,
                                      location::kSettingsBackColourCut};
 
+// Reads the colour of line `colour.line` (2 to 4, as written when no line is blank).
 std::int16_t ReadColour(ByteReader& reader, const ColourLine& colour, const std::string& where) {
   const int line = colour.line;
   const char* meaning = colour.meaning;

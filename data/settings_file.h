@@ -37,7 +37,7 @@ std::optional<std::int32_t> IndexMeantByFirstLine(std::string_view first_line);
 // the error number of a failed read; `where` names the file in the explanation.
 // `line_feeds`, where given, tells whether the file was written with LF line ends, and
 // what its lines then say.
-Settings ReadSettings(ByteReader& reader, const std::string& where = "tipparam",
+Settings ReadSettings(ByteReader& reader, const std::string& where = kSettingsFileName,
                       LineFeedEnds* line_feeds = nullptr);
 // Reads "tipparam" from `directory` (the current one when empty), found without regard to
 // case; `found` is set to the name it has there, which the save writes again.

@@ -41,7 +41,8 @@ std::string Where(const TipLibraryState& library) {
 // Reads record tip_index into the buffer and the tip lines, then advances tip_index.
 void ReadTip(int fd, TipLibraryState& library, std::int32_t tip_count, std::int16_t& tip_index,
              TipLines& tip_lines) {
-  const std::int32_t position = static_cast<std::int32_t>(tip_index) * 648;
+  const std::int32_t position =
+      static_cast<std::int32_t>(tip_index) * static_cast<std::int32_t>(kTipRecordBytes);
   if (position < 0) NoWholeRecord(library, tip_index, tip_count, location::kLibraryPosition);
   const ssize_t got =
       ReadAll(fd, library.record_buffer.data(), kTipRecordBytes, static_cast<off_t>(position));

@@ -11,9 +11,12 @@
 
 namespace tipview {
 
+// The tip library's name, looked up without regard to letter case.
+inline constexpr const char* kTipFileName = "tips.ran";
+
 // What the tip fetch keeps across pages.
 struct TipLibraryState {
-  ShortString<20> tip_file_name;
+  ShortString<20> tip_file_name;  // kTipFileName
   std::string directory;  // where the library is looked up; the current one when empty
   std::uint32_t random_seed = 0;
   std::array<std::uint8_t, kTipRecordBytes> record_buffer{};

@@ -28,7 +28,7 @@ void LoadRunSettings(RunState& state, std::span<const char* const> arguments,
   state.random_mode = RandomModeFor(arguments);
   // The clock is read, and the local time zone with it, only where a tip is drawn at random.
   if (state.random_mode) SeedRandom(state.library.random_seed);
-  state.library.tip_file_name.Assign("tips.ran");
+  state.library.tip_file_name.Assign(kTipFileName);
   state.directory = DataDirectory();
   state.library.directory = state.directory;
   state.settings =

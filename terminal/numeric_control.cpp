@@ -24,24 +24,16 @@ void AppendNumber(std::string& out, int value) {
 
 NumericControl::NumericControl(const char* control) {
   if (control == nullptr) return;
-  control_ = control;
+  control_ = terminfo::WithoutPadding(control);
   plain_ = ParsePlain();
 }
 
 // Reads the control as text, an optional `%i`, `%p1%d`, text and optionally `%p2%d` and
-// text; `%%` is a percent sign and terminfo's padding (`$<5>`) is left out, as terminfo's
-// own filling leaves it out here.
+// text; `%%` is a percent sign.
 bool NumericControl::ParsePlain() {
   const std::string_view text = *control_;
   std::size_t piece = 0;
   for (std::size_t at = 0; at < text.size();) {
-    if (text[at] == '$' && at + 1 < text.size() && text[at + 1] == '<') {
-      const std::size_t end = text.find('>', at);
-      if (end != std::string_view::npos) {
-        at = end + 1;
-        continue;
-      }
-    }
     if (text[at] != '%') {
       pieces_[piece] += text[at++];
       continue;
@@ -96,12 +88,6 @@ std::size_t NumericControl::Size(int first, int second) {
   std::size_t size = pieces_[0].size() + Digits(first + added_) + pieces_[1].size();
   if (numbers_ == 2) size += Digits(second + added_) + pieces_[2].size();
   return size;
-}
-
-std::string NumericControl::Filled(int first, int second) {
-  std::string out;
-  AppendTo(out, first, second);
-  return out;
 }
 
 }  // namespace tipview

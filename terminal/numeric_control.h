@@ -23,14 +23,12 @@ class NumericControl {
   void AppendTo(std::string& out, int first, int second = 0);
   // How many bytes AppendTo would append.
   std::size_t Size(int first, int second = 0);
-  // The control filled in, as one string.
-  std::string Filled(int first, int second = 0);
 
  private:
   bool ParsePlain();
   const std::string& FilledByTerminfo(int first, int second);
 
-  std::optional<std::string> control_;  // as terminfo holds it
+  std::optional<std::string> control_;  // as terminfo holds it, its padding left out
   // The plain form: pieces_[0], a number, pieces_[1], a number, pieces_[2].
   bool plain_ = false;
   int numbers_ = 0;  // how many the plain form takes: 1 or 2

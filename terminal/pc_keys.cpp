@@ -8,104 +8,6 @@ namespace tipview {
 
 namespace {
 
-constexpr std::array kScanCodeKeys = {
-    ScanCodeKey{"kcuu1", 72},
-    ScanCodeKey{"kcud1", 80},
-    ScanCodeKey{"kcub1", 75},
-    ScanCodeKey{"kcuf1", 77},
-    ScanCodeKey{"khome", 71},
-    ScanCodeKey{"kend", 79},
-    ScanCodeKey{"kpp", 73},
-    ScanCodeKey{"knp", 81},
-    ScanCodeKey{"kich1", 82},
-    ScanCodeKey{"kdch1", 83},
-    ScanCodeKey{"kb2", 76},
-    ScanCodeKey{"kbeg", 76},
-    ScanCodeKey{"kcbt", 15},
-    // The keypad's corners, where the terminal tells them apart from Home, End and the pages.
-    ScanCodeKey{"ka1", 71},
-    ScanCodeKey{"ka3", 73},
-    ScanCodeKey{"kc1", 79},
-    ScanCodeKey{"kc3", 81},
-    // F1-F10, F11, F12.
-    ScanCodeKey{"kf1", 59},
-    ScanCodeKey{"kf2", 60},
-    ScanCodeKey{"kf3", 61},
-    ScanCodeKey{"kf4", 62},
-    ScanCodeKey{"kf5", 63},
-    ScanCodeKey{"kf6", 64},
-    ScanCodeKey{"kf7", 65},
-    ScanCodeKey{"kf8", 66},
-    ScanCodeKey{"kf9", 67},
-    ScanCodeKey{"kf10", 68},
-    ScanCodeKey{"kf11", 133},
-    ScanCodeKey{"kf12", 134},
-    // Shift+F1-F12: terminals number them F13-F24.
-    ScanCodeKey{"kf13", 84},
-    ScanCodeKey{"kf14", 85},
-    ScanCodeKey{"kf15", 86},
-    ScanCodeKey{"kf16", 87},
-    ScanCodeKey{"kf17", 88},
-    ScanCodeKey{"kf18", 89},
-    ScanCodeKey{"kf19", 90},
-    ScanCodeKey{"kf20", 91},
-    ScanCodeKey{"kf21", 92},
-    ScanCodeKey{"kf22", 93},
-    ScanCodeKey{"kf23", 135},
-    ScanCodeKey{"kf24", 136},
-    // Ctrl+F1-F12: F25-F36.
-    ScanCodeKey{"kf25", 94},
-    ScanCodeKey{"kf26", 95},
-    ScanCodeKey{"kf27", 96},
-    ScanCodeKey{"kf28", 97},
-    ScanCodeKey{"kf29", 98},
-    ScanCodeKey{"kf30", 99},
-    ScanCodeKey{"kf31", 100},
-    ScanCodeKey{"kf32", 101},
-    ScanCodeKey{"kf33", 102},
-    ScanCodeKey{"kf34", 103},
-    ScanCodeKey{"kf35", 137},
-    ScanCodeKey{"kf36", 138},
-    // Alt+F1-F12: F49-F60.
-    ScanCodeKey{"kf49", 104},
-    ScanCodeKey{"kf50", 105},
-    ScanCodeKey{"kf51", 106},
-    ScanCodeKey{"kf52", 107},
-    ScanCodeKey{"kf53", 108},
-    ScanCodeKey{"kf54", 109},
-    ScanCodeKey{"kf55", 110},
-    ScanCodeKey{"kf56", 111},
-    ScanCodeKey{"kf57", 112},
-    ScanCodeKey{"kf58", 113},
-    ScanCodeKey{"kf59", 139},
-    ScanCodeKey{"kf60", 140},
-    // Ctrl with the cursor keys, where the terminal defines them (extended capabilities).
-    ScanCodeKey{"kLFT5", 115},
-    ScanCodeKey{"kRIT5", 116},
-    ScanCodeKey{"kHOM5", 119},
-    ScanCodeKey{"kEND5", 117},
-    ScanCodeKey{"kPRV5", 132},
-    ScanCodeKey{"kNXT5", 118},
-    ScanCodeKey{"kUP5", 141},
-    ScanCodeKey{"kDN5", 145},
-};
-
-constexpr NormalModeKey kNormalModeKeys[] = {
-    {"\033[A", "kcuu1"},  {"\033[B", "kcud1"}, {"\033[C", "kcuf1"}, {"\033[D", "kcub1"},
-    {"\033[H", "khome"},  {"\033[F", "kend"},  {"\033OA", "kcuu1"}, {"\033OB", "kcud1"},
-    {"\033OC", "kcuf1"},  {"\033OD", "kcub1"}, {"\033OH", "khome"}, {"\033OF", "kend"},
-    {"\033[1~", "khome"}, {"\033[4~", "kend"}, {"\033[E", "kb2"},   {"\033OE", "kb2"}};
-
-// Alt with a key other than a letter or digit, where the PC gives it a code of its own.
-// (Alt+] gives 27 on a PC, which would read as ESC here: it takes the unknown key's code.)
-struct AltKey {
-  char key;
-  std::uint8_t scan_code;
-};
-constexpr AltKey kAltKeys[] = {{'0', 129}, {'-', 130}, {'=', 131},  {'[', 26},    {';', 39},
-                               {'\'', 40}, {'`', 41},  {'\\', 43},  {',', 51},    {'.', 52},
-                               {'/', 53},  {'\r', 28}, {'\t', 165}, {'\x7f', 14}, {'\b', 14}};
-
 // Keys with a scan code of their own under Shift, Ctrl and Alt.
 struct ModifiedKey {
   std::uint8_t plain, shift, ctrl, alt;
@@ -135,6 +37,84 @@ constexpr ModifiedKey kModifiedKeys[] = {
 constexpr std::uint8_t F(int n) {
   return static_cast<std::uint8_t>(kF1 + n - 1);
 }
+
+constexpr ScanCodeKey kNamedKeys[] = {
+    {"kcuu1", 72},
+    {"kcud1", 80},
+    {"kcub1", 75},
+    {"kcuf1", 77},
+    {"khome", 71},
+    {"kend", 79},
+    {"kpp", 73},
+    {"knp", 81},
+    {"kich1", 82},
+    {"kdch1", 83},
+    {"kb2", 76},
+    {"kbeg", 76},
+    {"kcbt", 15},
+    // The keypad's corners, where the terminal tells them apart from Home, End and the pages.
+    {"ka1", 71},
+    {"ka3", 73},
+    {"kc1", 79},
+    {"kc3", 81},
+    // Ctrl with the cursor keys, where the terminal defines them (extended capabilities).
+    {"kLFT5", 115},
+    {"kRIT5", 116},
+    {"kHOM5", 119},
+    {"kEND5", 117},
+    {"kPRV5", 132},
+    {"kNXT5", 118},
+    {"kUP5", 141},
+    {"kDN5", 145},
+};
+
+// The function keys as terminfo names them, F1 to F60: terminals number F1-F12 with Shift
+// as F13-F24, with Ctrl as F25-F36 and with Alt as F49-F60.
+constexpr const char* kFunctionKeyNames[] = {
+    "kf1",  "kf2",  "kf3",  "kf4",  "kf5",  "kf6",  "kf7",  "kf8",  "kf9",  "kf10", "kf11", "kf12",
+    "kf13", "kf14", "kf15", "kf16", "kf17", "kf18", "kf19", "kf20", "kf21", "kf22", "kf23", "kf24",
+    "kf25", "kf26", "kf27", "kf28", "kf29", "kf30", "kf31", "kf32", "kf33", "kf34", "kf35", "kf36",
+    "kf37", "kf38", "kf39", "kf40", "kf41", "kf42", "kf43", "kf44", "kf45", "kf46", "kf47", "kf48",
+    "kf49", "kf50", "kf51", "kf52", "kf53", "kf54", "kf55", "kf56", "kf57", "kf58", "kf59", "kf60"};
+constexpr int kFunctionKeys = 12;
+// The banks of twelve of them with a code of their own: none, Shift, Ctrl, Alt, each with
+// where it starts among the names (Ctrl and Shift together, F37-F48, has none on the PC).
+constexpr struct {
+  int first_name;
+  std::uint8_t ModifiedKey::*code;
+} kFunctionKeyBanks[] = {{0, &ModifiedKey::plain},
+                         {12, &ModifiedKey::shift},
+                         {24, &ModifiedKey::ctrl},
+                         {48, &ModifiedKey::alt}};
+
+// Every key the table knows: the named ones, then the function keys, their codes from the
+// table of modified keys.
+constexpr auto kScanCodeKeys = [] {
+  std::array<ScanCodeKey, std::size(kNamedKeys) + std::size(kFunctionKeyBanks) * kFunctionKeys>
+      keys{};
+  std::size_t at = 0;
+  for (const ScanCodeKey& key : kNamedKeys) keys[at++] = key;
+  for (const auto& bank : kFunctionKeyBanks)
+    for (int n = 1; n <= kFunctionKeys; ++n)
+      keys[at++] = {kFunctionKeyNames[bank.first_name + n - 1], kModifiedKeys[F(n)].*bank.code};
+  return keys;
+}();
+
+constexpr NormalModeKey kNormalModeKeys[] = {
+    {"\033[A", "kcuu1"},  {"\033[B", "kcud1"}, {"\033[C", "kcuf1"}, {"\033[D", "kcub1"},
+    {"\033[H", "khome"},  {"\033[F", "kend"},  {"\033OA", "kcuu1"}, {"\033OB", "kcud1"},
+    {"\033OC", "kcuf1"},  {"\033OD", "kcub1"}, {"\033OH", "khome"}, {"\033OF", "kend"},
+    {"\033[1~", "khome"}, {"\033[4~", "kend"}, {"\033[E", "kb2"},   {"\033OE", "kb2"}};
+
+// Alt with a key other than a letter or digit, where the PC gives it a code of its own.
+// (Alt+] gives 27 on a PC, which would read as ESC here: it takes the unknown key's code.)
+struct AltKey {
+  char key;
+  std::uint8_t scan_code;
+};
+constexpr AltKey kAltKeys[] = {{'0', 129}, {'-', 130}, {'=', 131},  {'[', 26},    {';', 39},
+                               {'\'', 40}, {'`', 41},  {'\\', 43},  {',', 51},    {'.', 52},
+                               {'/', 53},  {'\r', 28}, {'\t', 165}, {'\x7f', 14}, {'\b', 14}};
 
 // `ESC [ 1 ; m X` and `ESC O X`: the key of each final byte.
 struct FinalByteKey {

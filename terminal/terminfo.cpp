@@ -3,8 +3,6 @@
 
 #include <term.h>
 
-#include <cstring>
-
 namespace tipview::terminfo {
 
 namespace {
@@ -40,21 +38,6 @@ char Vt100Letter(BoxPiece piece) {
   return '\0';
 }
 
-std::string WithoutPadding(const char* control) {
-  std::string text;
-  for (const char* at = control; *at != '\0'; ++at) {
-    if (at[0] == '$' && at[1] == '<') {
-      const char* end = std::strchr(at, '>');
-      if (end != nullptr) {
-        at = end;
-        continue;
-      }
-    }
-    text += *at;
-  }
-  return text;
-}
-
 }  // namespace
 
 bool Load(const char* term, int fd) {
@@ -77,6 +60,21 @@ const char* StringCapability(const char* name) {
   // terminfo's own mark for a name that is no string capability is the address -1.
   const bool absent = value == nullptr || value == reinterpret_cast<char*>(-1);  // NOLINT
   return absent ? nullptr : value;
+}
+
+std::string WithoutPadding(std::string_view control) {
+  std::string text;
+  for (std::size_t at = 0; at < control.size(); ++at) {
+    if (control.substr(at, 2) == "$<") {
+      const std::size_t end = control.find('>', at);
+      if (end != std::string_view::npos) {
+        at = end;
+        continue;
+      }
+    }
+    text += control[at];
+  }
+  return text;
 }
 
 int NumberCapability(const char* name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "cp437.h"
 
@@ -16,6 +17,9 @@ bool Load(const char* term, int fd);
 const char* StringCapability(const char* name);
 int NumberCapability(const char* name);  // -1 where absent
 bool FlagCapability(const char* name);
+// A control string without the padding delays ("$<5>") terminfo writes into some: they are
+// for terminals of long ago, and would show on today's. Touches no terminfo.
+std::string WithoutPadding(std::string_view control);
 // A control string with its parameters filled in, without the padding delays ("$<5>") that
 // terminfo notes for slow terminals of old, which would otherwise show as text.
 std::string Filled(const char* control, int first = 0, int second = 0);

@@ -17,6 +17,7 @@
 #include "scratch_file.h"
 #include "source_encoding.h"
 #include "source_lines.h"
+#include "tip_library.h"
 #include "tip_source.h"
 #include "wording.h"
 #include "write_all.h"
@@ -425,7 +426,7 @@ namespace {
 int Build(const BuildOptions& options, const Call& call) {
   if (call.positional.empty()) return call.Refuse("no SOURCE given");
   TextOut& err = call.err;
-  const std::string output = options.output.value_or("tips.ran");
+  const std::string output = options.output.value_or(kTipFileName);
   // Every source is opened and checked before anything is made.
   std::vector<OpenSource> sources(call.positional.size());
   for (std::size_t i = 0; i < sources.size(); ++i) {

@@ -47,7 +47,6 @@ std::string Hex(char32_t code_point) {
   return text;
 }
 
-// "U+1F600 😀", the character itself shown where it is printable.
 // A control character in words: "U+0007 (bell)", "C1 control U+0091".
 std::string ControlNamed(char32_t code_point) {
   if (code_point >= 0x80) return "C1 control " + Hex(code_point);
@@ -64,6 +63,7 @@ bool IsControl(char32_t code_point) {
   return code_point < 0x20 || code_point == 0x7F || (code_point >= 0x80 && code_point < 0xA0);
 }
 
+// "U+1F600 😀", the character itself shown where it is printable.
 std::string Named(char32_t code_point) {
   if (IsControl(code_point)) return ControlNamed(code_point);
   std::string name = Hex(code_point);

@@ -14,6 +14,7 @@
 #include "safe_write.h"
 #include "sample_library.h"
 #include "settings_file.h"
+#include "tip_library.h"
 #include "tip_source.h"
 
 namespace tipview {
@@ -50,11 +51,12 @@ int Init(const NoOptions&, const Call& call) {
   }
   int status = tiplib_exit::kDone;
   auto create = [&](const char* name, const std::string& bytes) {
-    const std::string path = directory + "/" + name;
+    const std::string path = JoinPath(directory, name);
     if (const std::optional<std::string> found = FindFileName(directory, name)) {
-      const std::string shown = SafeText(directory + "/" + *found);
+      const std::string there_now = JoinPath(directory, *found);
+      const std::string shown = SafeText(there_now);
       struct stat there;
-      if (lstat((directory + "/" + *found).c_str(), &there) == 0 && !S_ISREG(there.st_mode) &&
+      if (lstat(there_now.c_str(), &there) == 0 && !S_ISREG(there.st_mode) &&
           !S_ISLNK(there.st_mode)) {
         err << "tiplib: " << shown << " exists and is not a file ("
             << (S_ISDIR(there.st_mode) ? "a directory" : "a device, FIFO or socket")
@@ -79,11 +81,11 @@ int Init(const NoOptions&, const Call& call) {
     }
     err << "tiplib: wrote " << SafeText(path) << "\n";
   };
-  create("tipparam", SettingsText(kStandardSettings));
+  create(kSettingsFileName, SettingsText(kStandardSettings));
   std::string library;
   for (const SourceTip& tip : ParseTipSource(SampleLibrarySource()).tips)
     library += EncodeTipRecord(tip);
-  create("tips.ran", library);
+  create(kTipFileName, library);
   return status;
 }
 

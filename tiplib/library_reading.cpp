@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "safe_text.h"
+#include "tip_library.h"
 
 namespace tipview {
 
@@ -17,7 +18,7 @@ std::string LibraryNameFor(const std::string& path) {
       dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
   const std::string stem = path == "-" ? "tips" : has_extension ? path.substr(0, dot) : path;
   struct stat there;
-  for (const std::string& name : {std::string("tips.ran"), stem + ".ran"})
+  for (const std::string& name : {std::string(kTipFileName), stem + ".ran"})
     if (name != path && stat(name.c_str(), &there) != 0) return name;
   return stem + "-library.ran";
 }

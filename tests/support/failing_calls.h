@@ -8,7 +8,7 @@
 namespace tipview::testing {
 
 // File calls of which one step fails with `Error`, for showing that no failure of a write
-// harms the file it replaces. `Base` starts from other failing calls.
+// harms the file it replaces. `calls` are those to start from: other failing ones, say.
 template <int Error>
 FileCalls FailingTemporary(FileCalls calls = {}) {
   calls.make_temporary = [](char*) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tip_types.h"
+
 namespace tipview::testing {
 
 TempDir::TempDir() {
@@ -51,10 +53,10 @@ bool FileExists(const std::string& name) {
 }
 
 std::string Record(const std::vector<std::string>& lines) {
-  std::string record(648, '\0');
+  std::string record(kTipRecordBytes, '\0');
   for (std::size_t i = 0; i < lines.size() && i < 8; ++i) {
-    record[i * 81] = static_cast<char>(lines[i].size());
-    record.replace(i * 81 + 1, lines[i].size(), lines[i]);
+    record[i * kStoredLineBytes] = static_cast<char>(lines[i].size());
+    record.replace(i * kStoredLineBytes + 1, lines[i].size(), lines[i]);
   }
   return record;
 }

@@ -23,7 +23,6 @@ using testing::kStandardSettingsText;
 using testing::Library;
 using testing::WriteFile;
 
-
 std::optional<RunStopped> StopOf(const std::function<void()>& run) {
   try {
     run();

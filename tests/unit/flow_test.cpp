@@ -35,13 +35,11 @@ using testing::ScriptedTerminal;
 using testing::TempDir;
 using testing::WriteFile;
 
-
 // The frames on which the program waited for a key: one per page, the prompt showing.
 std::vector<TextScreen> PagesShown(const ScriptedTerminal& terminal) {
   std::vector<TextScreen> pages;
   for (const TextScreen& screen : terminal.key_frames)
-    if (RowText(screen, 20, 12, 49) == kPrompt)
-      pages.push_back(screen);
+    if (RowText(screen, 20, 12, 49) == kPrompt) pages.push_back(screen);
   return pages;
 }
 
@@ -326,8 +324,7 @@ TEST(Flow, WithoutATerminalThePageIsWrittenAsPlainLinesAndTheRunMovesOn) {
   char buffer[512] = {};
   const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, out);
   std::fclose(out);
-  EXPECT_EQ(std::string(buffer, n),
-            Banner(1) + "\nfirst tip é\n" + kVersionLine + "\n");
+  EXPECT_EQ(std::string(buffer, n), Banner(1) + "\nfirst tip é\n" + kVersionLine + "\n");
   EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
   // In random mode the plain page saves nothing, as any random run.
   std::FILE* random_out = std::tmpfile();

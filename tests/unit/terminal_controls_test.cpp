@@ -18,6 +18,13 @@ namespace tipview {
 namespace {
 
 using testing::TempDir;
+
+// The control filled in, as one string.
+std::string Filled(NumericControl& control, int first, int second = 0) {
+  std::string out;
+  control.AppendTo(out, first, second);
+  return out;
+}
 using testing::WriteFile;
 
 // Terminal descriptions with and without back-colour erase (bce) and the late wrap at the
@@ -85,15 +92,17 @@ TEST(TerminalControls, NumbersAreFilledInAsTerminfoFillsThem) {
       for (int first = 0; first < 300; ++first)
         for (int second = 0; second < (c.two_numbers ? 300 : 1); ++second) {
           const std::string expected = terminfo::Filled(control, first, second);
-          ASSERT_EQ(filled.Filled(first, second), expected)
+          ASSERT_EQ(Filled(filled, first, second), expected)
               << term << " " << c.name << " " << first << "," << second;
           ASSERT_EQ(filled.Size(first, second), expected.size()) << term << " " << c.name;
         }
     }
   }
   // Forms the quick path reads, with what they give.
-  EXPECT_EQ(NumericControl("\x1b[%i%p1%d;%p2%dH$<5>").Filled(4, 9), "\x1b[5;10H");
-  EXPECT_EQ(NumericControl("%%%p1%dX").Filled(7), "%7X");
+  NumericControl padded("\x1b[%i%p1%d;%p2%dH$<5>");
+  EXPECT_EQ(Filled(padded, 4, 9), "\x1b[5;10H");
+  NumericControl percent("%%%p1%dX");
+  EXPECT_EQ(Filled(percent, 7), "%7X");
   EXPECT_FALSE(NumericControl(nullptr));
 }
 

@@ -1,10 +1,11 @@
 // tiplib build on sources as people have them: line ends of every kind and a stray CR among
 // them, encodings with and without a byte order mark on a pipe as in a file, binary files,
 // endless sources turned from another encoding, long lines with --wrap.
-#include <chrono>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+
+#include <chrono>
 
 #include "tiplib_tests.h"
 
