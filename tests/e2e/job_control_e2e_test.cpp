@@ -76,6 +76,14 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds within, long& ticks) {
   }
 }
 
+// ESC ends the viewer the shell runs in the foreground, and the shell says it ended with 0.
+void EscEndsTheRunWithStatus0(VtermSession& session) {
+  session.Send("\x1b");
+  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
+  session.Send("echo status=$?\r");
+  EXPECT_TRUE(session.WaitForTextAnywhere("status=0")) << session.ScreenText();
+}
+
 bool OursAreTheModes(const termios& modes) {
   return (modes.c_lflag & (ICANON | ECHO)) == 0 && (modes.c_iflag & (IXON | IXOFF)) == 0 &&
          (modes.c_lflag & ISIG) != 0;
@@ -168,10 +176,7 @@ TEST(JobControl, AfterAStopFromOutsideFgGivesTheViewerItsModes) {
   EXPECT_TRUE(session.WaitUntil([&] { return OursAreTheModes(session.ModesNow()); }, 2000ms));
   session.Send("x");
   ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();
-  session.Send("\x1b");
-  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
-  session.Send("echo status=$?\r");
-  EXPECT_TRUE(session.WaitForTextAnywhere("status=0")) << session.ScreenText();
+  EscEndsTheRunWithStatus0(session);
   EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
   session.Send("exit\r");
   session.WaitExit();
@@ -203,10 +208,7 @@ TEST(JobControl, StartedInTheBackgroundThenFgIsAForegroundJob) {
   EXPECT_FALSE(session.OnAlternateScreen());
   session.Send("fg\r");
   ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
-  session.Send("\x1b");
-  ASSERT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
-  session.Send("echo status=$?\r");
-  EXPECT_TRUE(session.WaitForTextAnywhere("status=0")) << session.ScreenText();
+  EscEndsTheRunWithStatus0(session);
   session.Send("exit\r");
   session.WaitExit();
 }
