@@ -104,6 +104,7 @@ Command DeclareCommand(const char* name, const char* usage, const char* help,
                        std::vector<Option<Options>> options,
                        int (*run)(const Options&, const Call&)) {
   std::vector<OptionName> names;
+  names.reserve(options.size());
   for (const Option<Options>& option : options) names.push_back(option.name);
   return {name, usage, help, names,
           [usage, names, options = std::move(options), run](

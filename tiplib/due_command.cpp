@@ -42,7 +42,7 @@ struct Period {
 std::optional<Period> ReadPeriod(const std::string& text) {
   if (text == "day") return Period{};
   if (text == "time") return Period{Period::Kind::kEveryTime};
-  constexpr long kMostHours = 366 * 24;
+  constexpr long kMostHours = 366L * 24;
   if (text.size() > 1 && text.back() == 'h')
     if (const std::optional<long> hours =
             DecimalNumber(std::string_view(text).substr(0, text.size() - 1), 1, kMostHours))
@@ -54,7 +54,7 @@ std::optional<Period> ReadPeriod(const std::string& text) {
 long LocalDay(std::time_t moment) {
   std::tm local{};
   localtime_r(&moment, &local);
-  return (local.tm_year + 1900L) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+  return (local.tm_year + 1900L) * 10000 + (local.tm_mon + 1L) * 100 + local.tm_mday;
 }
 
 // Whether a tip is due at `now` when the last was taken at `taken`. A mark in the future is
