@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -224,21 +225,30 @@ WriteFailure FileReplacement::CommitInPlace() {
   // Readers take a shared lock, so none sees the file between the write and the cut.
   if (const int error = LockFile(fd_, true, options_.lock_pause, calls_.try_lock))
     return Failed(error, WriteStep::kLock);
-  // What the new text covers of the old one, put back should the write stop part way.
+  // The old text, put back should a step fail once the new one is written: what the new
+  // text covers of it, and what the cut to the new length would drop, as far as a file of
+  // settings ever goes (the rest of a larger one is never touched before the cut).
+  constexpr off_t kMostKept = off_t{1} << 20;
   struct stat before;
   if (fstat(fd_, &before) != 0) return Failed(errno, WriteStep::kOpenInPlace);
-  std::string old(pending_.size(), '\0');
+  std::string old(
+      std::max(pending_.size(), static_cast<std::size_t>(std::min(before.st_size, kMostKept))),
+      '\0');
   const ssize_t kept = ReadAll(fd_, old.data(), old.size(), 0, calls_.pread);
   old.resize(kept > 0 ? static_cast<std::size_t>(kept) : 0);
-  if (WriteFailure failure = WriteAll(pending_)) {
-    // Best effort, and whole where the calls allow: those that failed may fail again.
+  // A step that fails once the new text is written puts the old bytes and length back:
+  // best effort, and whole where the calls allow, as those that failed may fail again.
+  auto put_back = [&](WriteFailure failure) {
     [[maybe_unused]] const WriteFailure restored = WriteAll(old);
     [[maybe_unused]] const int cut = calls_.ftruncate(fd_, before.st_size);
     return failure;
-  }
-  if (calls_.ftruncate(fd_, static_cast<off_t>(pending_.size())) != 0)
-    return Failed(errno, WriteStep::kCutToLength);
-  if (calls_.fsync(fd_) != 0) return Failed(errno, WriteStep::kFlush);
+  };
+  if (WriteFailure failure = WriteAll(pending_)) return put_back(failure);
+  // Cut only where the old text was longer: a longer new text is already the file's length.
+  if (before.st_size > static_cast<off_t>(pending_.size()) &&
+      calls_.ftruncate(fd_, static_cast<off_t>(pending_.size())) != 0)
+    return put_back(Failed(errno, WriteStep::kCutToLength));
+  if (calls_.fsync(fd_) != 0) return put_back(Failed(errno, WriteStep::kFlush));
   return {};
 }
 

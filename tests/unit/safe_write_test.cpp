@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "failing_calls.h"
 #include "scratch_file.h"
 #include "settings_file.h"
 #include "test_support.h"
@@ -107,6 +108,72 @@ TEST(SafeWrite, ASaveInASharedStickyDirectoryAsASecondUser) {
                           std::filesystem::directory_iterator()),
             1)
       << "no scratch file left";
+}
+
+// Every step that fails, on either path, once part of its work is done (half the text
+// written, the text written and not cut or flushed): the file holds the old text, byte for
+// byte and at its old length, whether the new one is shorter or longer, and no scratch file
+// is left.
+TEST(SafeWrite, EveryStepThatFailsPartWayLeavesTheOldFileWhole) {
+  using namespace testing;
+  FileCalls half_write;  // half the text, then the disk is full
+  half_write.write = [](int fd, const void* bytes, std::size_t count) -> ssize_t {
+    static bool second = false;
+    second = !second;
+    if (second) return ::write(fd, bytes, count / 2);
+    errno = ENOSPC;
+    return -1;
+  };
+  FileCalls half_in_place = NoNewFiles();
+  half_in_place.pwrite = [](int fd, const void* bytes, std::size_t count, off_t at) -> ssize_t {
+    if (at == 0) return ::pwrite(fd, bytes, count / 2, at);
+    errno = EIO;
+    return -1;
+  };
+  FileCalls unnamed_link_fails;
+  unnamed_link_fails.link = [](const char*, const char*) {
+    errno = EMLINK;
+    return -1;
+  };
+  struct Case {
+    const char* name;
+    FileCalls calls;
+    bool in_place;
+    WriteStep step;
+    bool only_over_a_longer_old = false;  // a shorter old text needs no such step
+  };
+  const Case cases[] = {
+      {"by rename: half written", half_write, false, WriteStep::kWrite},
+      {"by rename: written, not flushed", FailingFlush<EIO>(), false, WriteStep::kFlush},
+      {"by rename: flushed, not closed", FailingClose<EIO>(), false, WriteStep::kClose},
+      {"by rename: not named", unnamed_link_fails, false, WriteStep::kReplace},
+      {"by rename: not renamed", FailingRename<EXDEV>(), false, WriteStep::kReplace},
+      {"in place: half written", half_in_place, true, WriteStep::kWrite},
+      {"in place: written, not cut", FailingCut<EIO>(NoNewFiles()), true, WriteStep::kCutToLength,
+       true},
+      {"in place: cut, not flushed", FailingFlush<EIO>(NoNewFiles()), true, WriteStep::kFlush},
+  };
+  const std::string olds[] = {"0\r\n15\r\n14\r\n1\r\n" + std::string(40, ' '), "9\r\n"};
+  for (const Case& c : cases)
+    for (const std::string& old : olds) {
+      TempDir dir;
+      WriteFile("tipparam", old);
+      const WriteFailure failure =
+          ReplaceFile("tipparam", "5\r\n6\r\n7\r\n8\r\n",
+                      ReplaceOptions{.rewrite_in_place = c.in_place}, c.calls);
+      const bool longer_old = old.size() > 12;
+      const std::string name =
+          std::string(c.name) + (longer_old ? ", longer old" : ", shorter old");
+      if (c.only_over_a_longer_old && !longer_old) {
+        EXPECT_FALSE(failure) << name << ": " << failure.number;
+        EXPECT_EQ(ReadFile("tipparam"), "5\r\n6\r\n7\r\n8\r\n") << name;
+        continue;
+      }
+      EXPECT_TRUE(failure) << name;
+      EXPECT_EQ(failure.step, c.step) << name;
+      EXPECT_EQ(ReadFile("tipparam"), old) << name;
+      EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tipparam"}) << name;
+    }
 }
 
 // A save killed in the moment its new file has a name (SIGKILL at the rename, a power cut)

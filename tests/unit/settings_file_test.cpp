@@ -238,8 +238,8 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tipparam"})
         << c.name << ": a temporary file was left behind";
   }
-  // Cut short after a whole positioned write, the file holds the new text and the tail of
-  // the old one: never less than a whole text.
+  // Cut short after a whole positioned write, the old text goes back whole, as the message
+  // says ("the old file is unchanged").
   TempDir dir;
   WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n" + std::string(20, ' '));
   try {
@@ -247,8 +247,9 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
     ADD_FAILURE() << "no error";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.location, 0x00230008u);
+    EXPECT_NE(stop.explanation.find("the old file is unchanged"), std::string::npos);
   }
-  EXPECT_EQ(ReadFile("tipparam").substr(0, 12), "5\r\n6\r\n7\r\n8\r\n");
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n2\r\n3\r\n4\r\n" + std::string(20, ' '));
 }
 
 TEST(SettingsFile, ADirectoryThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
