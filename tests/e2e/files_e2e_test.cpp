@@ -29,6 +29,7 @@ using namespace std::chrono_literals;
 int RunTiplib(const std::vector<std::string>& arguments, long limit = -1) {
   const pid_t pid = fork();
   if (pid == 0) {
+    UseKnownProcessState();
     if (limit >= 0) {
       const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
       setrlimit(RLIMIT_FSIZE, &size);
@@ -42,9 +43,7 @@ int RunTiplib(const std::vector<std::string>& arguments, long limit = -1) {
     execv(TIPLIB_BINARY, argv.data());
     _exit(127);
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return status;
+  return WaitForChild(pid);
 }
 
 std::string Source(int tips) {
@@ -83,8 +82,7 @@ TEST(FileLimits, AFileSizeLimitFailsTheWriteAndLeavesNoScratchFile) {
 pid_t StartBuild(const char* source, int input = -1, const char* said = "/dev/null") {
   const pid_t pid = fork();
   if (pid == 0) {
-    signal(SIGINT, SIG_DFL);
-    signal(SIGPIPE, SIG_DFL);
+    UseKnownProcessState();
     if (input >= 0) dup2(input, STDIN_FILENO);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
@@ -141,8 +139,7 @@ TEST(FileLimits, EveryEndingSignalDuringABuildLeavesNoScratchFile) {
     WaitForTheBuildToBeUnderWay(pid);
     ASSERT_TRUE(HoldsScratchFile(pid)) << strsignal(signal_number);
     kill(pid, signal_number);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = WaitForChild(pid);
     close(writer);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
         << strsignal(signal_number) << ": status " << status;
@@ -156,7 +153,7 @@ TEST(FileLimits, EveryEndingSignalDuringABuildLeavesNoScratchFile) {
 // with no separator) stops within a second of SIGINT or SIGTERM, as that signal, leaving no
 // scratch file; /dev/zero is no text at its first byte.
 TEST(FileLimits, ABuildOfAnEndlessSourceStopsAtOnce) {
-  signal(SIGPIPE, SIG_IGN);  // the feeding thread sees the end as a failed write
+  const SignalIgnored pipe_ended(SIGPIPE);  // the feeding thread sees the end as a failed write
   TempDir dir;
   {
     std::ofstream huge("huge.txt", std::ios::binary);
@@ -189,8 +186,7 @@ TEST(FileLimits, ABuildOfAnEndlessSourceStopsAtOnce) {
       WaitForTheBuildToBeUnderWay(pid);
       const auto sent = std::chrono::steady_clock::now();
       kill(pid, signal_number);
-      int status = 0;
-      waitpid(pid, &status, 0);
+      const int status = WaitForChild(pid);
       const auto took = std::chrono::steady_clock::now() - sent;
       feeder.join();
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)

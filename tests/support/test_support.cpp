@@ -1,11 +1,15 @@
 #include "test_support.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "tip_types.h"
 
@@ -72,6 +76,48 @@ std::string LongTipLine() {
   for (int i = 0; line.size() < 78; ++i)
     line += std::string(1, static_cast<char>('a' + i % 26)) + "b ";
   return line + "zz";
+}
+
+void UseKnownProcessState() {
+  for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+    struct sigaction now {};
+    if (signal_number == SIGKILL || signal_number == SIGSTOP ||
+        sigaction(signal_number, nullptr, &now) != 0 || now.sa_handler != SIG_IGN)
+      continue;
+    signal(signal_number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  rlimit size{};
+  if (getrlimit(RLIMIT_FSIZE, &size) == 0 && size.rlim_cur != size.rlim_max) {
+    size.rlim_cur = size.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &size);
+  }
+}
+
+SignalIgnored::SignalIgnored(int signal_number) : signal_number_(signal_number) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(signal_number_, &ignore, &before_);
+}
+
+SignalIgnored::~SignalIgnored() {
+  sigaction(signal_number_, &before_, nullptr);
+}
+
+int WaitForChild(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto give_up = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return status;
 }
 
 std::string RowText(const TextScreen& screen, int row, int first, int last) {

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <signal.h>
+#include <sys/types.h>
+
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +49,31 @@ std::string LongTipLine();
 
 // The characters of a screen row from column `first` to `last` (inclusive).
 std::string RowText(const TextScreen& screen, int row, int first = 1, int last = 80);
+
+// Every signal that was ignored back at its default action, none blocked, and files as large
+// as the hard limit allows: the state the tests and their programs must start from, whatever
+// started them (a background job of a shell ignores SIGINT and SIGQUIT, a harness may ignore
+// SIGCHLD, so that no wait sees a status, or block signals, or limit file sizes). The test
+// programs set it before any test; each child a test starts sets it again before it runs a
+// program, whatever the test changed for itself. Handlers (a sanitizer's) stay as they are.
+void UseKnownProcessState();
+
+// A signal ignored for the life of the object, then as it was.
+class SignalIgnored {
+ public:
+  explicit SignalIgnored(int signal_number);
+  ~SignalIgnored();
+  SignalIgnored(const SignalIgnored&) = delete;
+  SignalIgnored& operator=(const SignalIgnored&) = delete;
+
+ private:
+  int signal_number_;
+  struct sigaction before_ {};
+};
+
+// The wait status of child `pid` once it ends; past `timeout`, the child is killed and the
+// result is -1, so that a child that never ends fails its test instead of hanging the run.
+int WaitForChild(pid_t pid, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // How often `part` stands in `text`.
 inline std::size_t Occurrences(const std::string& text, const std::string& part) {

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "cp437.h"
+#include "test_support.h"
 
 namespace tipview::testing {
 
@@ -76,6 +77,7 @@ VtermSession::VtermSession(const Options& options) {
   if (pid == 0) {
     close(master_);
     if (login_tty(slave) != 0) _exit(126);
+    UseKnownProcessState();
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     if (!options.stdin_file.empty()) {
       const int in = open(options.stdin_file.c_str(), O_RDONLY);

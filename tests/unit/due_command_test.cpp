@@ -167,7 +167,9 @@ TEST(TiplibDue, ADirectoryThatTakesNoMarkShowsTheTip) {
   const passwd* nobody = getpwnam("nobody");
   const bool as_root = geteuid() == 0;
   if (as_root && nobody == nullptr) GTEST_SKIP() << "needs a second user to be refused";
-  if (as_root) ASSERT_EQ(chown("locked", nobody->pw_uid, nobody->pw_gid), 0);
+  if (as_root) {
+    ASSERT_EQ(chown("locked", nobody->pw_uid, nobody->pw_gid), 0);
+  }
   ASSERT_EQ(chmod("locked", 0555), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   for (int ask = 0; ask < 2; ++ask) {

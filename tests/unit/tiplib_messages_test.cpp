@@ -109,7 +109,9 @@ TEST(TiplibMessages, ARefusalNamesTheWordItRefuses) {
     EXPECT_NE((output.out + output.err).find(c.says), std::string::npos)
         << name << "\n"
         << output.out << output.err;
-    if (c.status == 2) EXPECT_NE(output.err.find("\nusage: tiplib "), std::string::npos) << name;
+    if (c.status == 2) {
+      EXPECT_NE(output.err.find("\nusage: tiplib "), std::string::npos) << name;
+    }
   }
 }
 

@@ -164,13 +164,13 @@ TEST(TiplibSources, ASourceTurnedFromAnotherEncodingStreams) {
   TempDir dir;
   std::filesystem::create_directory("scratch");
   setenv("TMPDIR", (dir.path() + "/scratch").c_str(), 1);
-  int status = 0;
-  waitpid(StartSmall({"build", "/dev/zero", "--from", "latin1", "-o", "out.ran"}), &status, 0);
+  int status = testing::WaitForChild(
+      StartSmall({"build", "/dev/zero", "--from", "latin1", "-o", "out.ran"}));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_EQ(ReadFile("said.txt"),
             "tiplib: /dev/zero: not text (it holds a NUL byte: a binary file?); nothing written\n");
 
-  signal(SIGPIPE, SIG_IGN);  // the feeder sees the build's end as a failed write
+  const testing::SignalIgnored pipe_ended(SIGPIPE);  // the feeder sees the build's end fail
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
   const pid_t pid = StartSmall({"build", "-", "--from", "latin1", "-o", "out.ran"}, ends[0]);
@@ -184,7 +184,7 @@ TEST(TiplibSources, ASourceTurnedFromAnotherEncodingStreams) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(std::filesystem::is_empty("scratch")) << "a copy in TMPDIR";
   kill(pid, SIGTERM);
-  waitpid(pid, &status, 0);
+  status = testing::WaitForChild(pid);
   close(ends[1]);
   feeder.join();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
@@ -192,7 +192,6 @@ TEST(TiplibSources, ASourceTurnedFromAnotherEncodingStreams) {
   std::filesystem::remove("said.txt");
   EXPECT_EQ(testing::DirectoryEntries(), std::set<std::string>{"scratch"});
   unsetenv("TMPDIR");
-  signal(SIGPIPE, SIG_DFL);
 }
 
 // With --wrap, a line too long is named by the source line it stands on; a line that begins
