@@ -82,7 +82,11 @@ std::vector<std::string> SplitAtCommas(const std::string& joined) {
 }  // namespace
 
 std::string TooMany(const std::vector<std::string>& positional, std::size_t expected) {
-  return "one argument too many: " + SafeText(positional[expected]);
+  return "one argument too many: " + GivenWord(positional[expected]);
+}
+
+std::string GivenWord(std::string_view word) {
+  return SafeText(ShellWord(word));
 }
 
 std::optional<long> NumberArgument(std::string_view text, long least, long most) {

@@ -83,6 +83,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments,
 
 // The refusal of a word past the `expected` positional ones: it names that word.
 std::string TooMany(const std::vector<std::string>& positional, std::size_t expected);
+
+// A value of the user's as a refusal repeats it: made safe, and quoted as the shell would
+// quote it, so that an empty value or one with blanks reads as the one word it was.
+std::string GivenWord(std::string_view word);
 // A number the user gave as an argument, from `least` to `most`: decimal digits alone, the
 // one rule for every number tiplib takes.
 std::optional<long> NumberArgument(std::string_view text, long least, long most);

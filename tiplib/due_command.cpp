@@ -179,7 +179,7 @@ int Due(const DueOptions& options, const Call& call) {
     const std::optional<Period> read = ReadPeriod(*options.every);
     if (!read)
       return call.Refuse("--every takes day, a number of hours such as 8h, or time, not " +
-                         SafeText(*options.every));
+                         GivenWord(*options.every));
     period = *read;
   }
   std::string directory = call.positional.empty() ? DataDirectoryOrCurrent() : call.positional[0];

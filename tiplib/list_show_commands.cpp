@@ -68,7 +68,7 @@ int Show(const ShowOptions& options, const Call& call) {
   const std::string& asked = call.positional[1];
   const std::optional<long> number = NumberArgument(asked, 1, static_cast<long>(library.records()));
   if (!number) {
-    call.err << "tiplib: " << LibraryShown(path) << ": no tip " << SafeText(asked) << " (it holds "
+    call.err << "tiplib: " << LibraryShown(path) << ": no tip " << GivenWord(asked) << " (it holds "
              << library.records() << ")\n";
     return tiplib_exit::kBadInput;
   }

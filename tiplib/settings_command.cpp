@@ -41,7 +41,7 @@ int ReadWanted(const SettingsOptions& options, const Call& call, SettingsWanted&
     wanted.next = NumberArgument(*options.next, 1, static_cast<long>(kMostTips));
     if (!wanted.next)
       return call.Refuse("--next takes the tip number to show next, 1 to " +
-                         std::to_string(kMostTips) + ", not " + SafeText(*options.next));
+                         std::to_string(kMostTips) + ", not " + GivenWord(*options.next));
   }
   if (options.colours) {
     std::int16_t values[3] = {};
@@ -49,7 +49,7 @@ int ReadWanted(const SettingsOptions& options, const Call& call, SettingsWanted&
       const std::string& given = (*options.colours)[i];
       const std::optional<long> value = NumberArgument(given, 0, 255);
       if (!value)
-        return call.Refuse("--colours takes three colours from 0 to 255, not " + SafeText(given));
+        return call.Refuse("--colours takes three colours from 0 to 255, not " + GivenWord(given));
       values[i] = static_cast<std::int16_t>(*value);
     }
     wanted.colours = ColourSet{values[0], values[1], values[2]};

@@ -51,5 +51,102 @@ TEST(TiplibOptions, EveryCommandTakesTheFormsOfGnuTools) {
   }
 }
 
+// A value holds the characters the parser splits on as any others where they split nothing:
+// `=` after the first, commas in an option of one value. An empty value, or one with
+// blanks, is repeated by a refusal as the one word it was.
+TEST(TiplibOptions, ValuesThatHoldTheSeparatorsOrNothing) {
+  TempDir dir;
+  WriteFile("source.txt", "one tip\n");
+  WriteFile("tipparam", kStandardSettingsText);
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string says;
+    const char* made = nullptr;  // the file written
+  };
+  const Case cases[] = {
+      {{"build", "--output=a=b.ran", "source.txt"}, 0, "wrote 1 tip to a=b.ran", "a=b.ran"},
+      {{"build", "--output", "c=d.ran", "source.txt"}, 0, "wrote 1 tip to c=d.ran", "c=d.ran"},
+      {{"build", "-o", "a,b.ran", "source.txt"}, 0, "wrote 1 tip to a,b.ran", "a,b.ran"},
+      {{"build", "-oc,d.ran", "source.txt"}, 0, "wrote 1 tip to c,d.ran", "c,d.ran"},
+      {{"build", "--output=e,f=g.ran", "source.txt"}, 0, "wrote 1 tip to e,f=g.ran", "e,f=g.ran"},
+      {{"settings", "--colours=1,,3"}, 2, "from 0 to 255, not ''\n"},
+      {{"settings", "--colours=,2,3"}, 2, "from 0 to 255, not ''\n"},
+      {{"settings", "--colours", "1", "2", "3 "}, 2, "from 0 to 255, not '3 '\n"},
+      {{"settings", "--next="}, 2, "1 to 32767, not ''\n"},
+      {{"settings", "--next", "5=6"}, 2, "1 to 32767, not '5=6'\n"},
+      {{"due", "--every="}, 2, "or time, not ''\n"},
+      {{"show", "a=b.ran", ""}, 1, "a=b.ran: no tip '' (it holds 1)"},
+      {{"show", "a=b.ran", "1,2"}, 1, "a=b.ran: no tip 1,2 (it holds 1)"},
+      {{"init", ".", ""}, 2, "one argument too many: ''\n"},
+  };
+  for (const Case& c : cases) {
+    const Output output = Tiplib(c.arguments);
+    std::string name;
+    for (const std::string& a : c.arguments) name += "[" + a + "] ";
+    EXPECT_EQ(output.status, c.status) << name << "\n" << output.err;
+    EXPECT_NE((output.out + output.err).find(c.says), std::string::npos)
+        << name << "\n"
+        << output.out << output.err;
+    if (c.made) {
+      EXPECT_EQ(ReadFile(c.made).size(), 648u) << name;
+    }
+  }
+}
+
+// The variables the programs read, set but empty, are as if unset; naming a file where a
+// folder is meant, they are refused with the name.
+TEST(TiplibOptions, EnvironmentVariablesEmptyOrNamingAFile) {
+  TempDir dir;
+  WriteFile("source.txt", "one tip\n");
+  WriteFile("a-file", "");
+  struct Case {
+    const char* name;
+    const char* variable;
+    const char* value;
+    std::vector<std::string> arguments;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"TMPDIR empty: the scratch copy in /tmp",
+       "TMPDIR",
+       "",
+       {"build", "source.txt", "-o", "-"},
+       0,
+       "wrote 1 tip to standard output"},
+      {"TMPDIR a file",
+       "TMPDIR",
+       "a-file",
+       {"build", "source.txt", "-o", "-"},
+       1,
+       "the scratch copy in a-file: Not a directory (TMPDIR names another folder)"},
+      {"TIPVIEW_DIR empty: the current directory",
+       "TIPVIEW_DIR",
+       "",
+       {"init"},
+       0,
+       "wrote tipparam"},
+      {"TIPVIEW_DIR a file",
+       "TIPVIEW_DIR",
+       "a-file",
+       {"init"},
+       1,
+       "a-file: exists and is not a directory"},
+      {"TIPVIEW_DIR empty for due", "TIPVIEW_DIR", "", {"due"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    setenv(c.variable, c.value, 1);
+    const Output output = Tiplib(c.arguments);
+    unsetenv(c.variable);
+    EXPECT_EQ(output.status, c.status) << c.name << "\n" << output.err;
+    EXPECT_NE((output.out + output.err).find(c.says), std::string::npos)
+        << c.name << "\n"
+        << output.out << output.err;
+  }
+  EXPECT_TRUE(FileExists("tipparam")) << "init made its files here";
+  EXPECT_TRUE(FileExists("tipshown")) << "due marked here";
+}
+
 }  // namespace
 }  // namespace tipview::testing
