@@ -139,21 +139,30 @@ std::int16_t ReadColour(ByteReader& reader, const ColourLine& colour, const std:
   return Low16Bits(value);
 }
 
-// Four numbers on lines ended by LF, as a person reads them: the next tip's index and three
-// colours that `tiplib settings` takes; nothing where the lines hold anything else.
+// Four numbers on lines ended by LF, read as the viewer reads lines ended by CR: the first
+// line's number with the blanks around it passed over; then each colour past blanks, tabs
+// and blank lines, up to the next blank, the rest of its line passed over. The next tip's
+// index and three colours that `tiplib settings` takes; nothing where a number is missing
+// or the lines hold anything else.
 std::optional<Settings> SettingsOfLines(std::string_view text) {
+  auto is_blank = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
   std::int32_t values[4] = {};
-  for (std::int32_t& value : values) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end < text.size() ? end + 1 : end);
-    while (!line.empty() && IsSeparator(static_cast<unsigned char>(line.front())))
-      line.remove_prefix(1);
-    while (!line.empty() && IsSeparator(static_cast<unsigned char>(line.back())))
-      line.remove_suffix(1);
-    const std::optional<std::int32_t> number = ParseNumber(line);
+  const std::size_t first_end = std::min(text.find('\n'), text.size());
+  std::string_view first = text.substr(0, first_end);
+  text.remove_prefix(first_end);
+  while (!first.empty() && is_blank(first.front())) first.remove_prefix(1);
+  while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
+  const std::optional<std::int32_t> index = ParseNumber(first);
+  if (!index) return std::nullopt;
+  values[0] = *index;
+  for (int i = 1; i < 4; ++i) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    std::size_t end = 0;
+    while (end < text.size() && !is_blank(text[end])) ++end;
+    const std::optional<std::int32_t> number = ParseNumber(text.substr(0, end));
     if (!number) return std::nullopt;
-    value = *number;
+    values[i] = *number;
+    text.remove_prefix(std::min(text.find('\n', end), text.size()));
   }
   if (values[0] < 0 || values[0] >= static_cast<std::int32_t>(kMostTips)) return std::nullopt;
   for (int i = 1; i < 4; ++i)

@@ -1,4 +1,5 @@
 // tiplib init and tiplib settings: the files the viewer reads, made and set.
+#include "safe_text.h"
 #include "tiplib_tests.h"
 
 namespace tipview::testing {
@@ -92,6 +93,51 @@ TEST(TiplibSettings, ShowsWarnsAndSets) {
     EXPECT_EQ(Tiplib(wrong).status, 2) << wrong[1] << " " << (wrong.size() > 2 ? wrong[2] : "");
   EXPECT_EQ(ReadFile("tipparam"), "1\r\n7\r\n14\r\n1\r\n");
   EXPECT_EQ(Tiplib({"settings", "nowhere"}).status, 1);
+}
+
+// The mends repeat what the file says, read as the viewer reads its lines, whatever the
+// spacing: blanks and tabs around a number, blank lines between, words after it, signs and
+// hexadecimal; a number missing or out of range gives the standard settings' mend instead.
+TEST(TiplibSettings, MendsEchoTheFileWhateverItsSpacing) {
+  TempDir dir;
+  const std::string meant = "mend it with: tiplib settings . --next 5 --colours 7 14 1\n";
+  const std::string standard = "mend it with: tiplib settings . --next 1 --colours 15 14 1\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string mend;
+  };
+  const Case cases[] = {
+      {"as written", "4\n7\n14\n1\n", meant},
+      {"blanks and tabs around", "  4 \n\t7\t\n 14\n1  \n", meant},
+      {"no line end at the end", "4\t\n7\n14\n1", meant},
+      {"blank lines between", "4\n\n7\n\n \n14\n\n1\n", meant},
+      {"words after the colours", "4\n7 text\n14 high\n1 back\n", meant},
+      {"signs and hexadecimal", "+4\n$7\n+14\n$01\n", meant},
+      {"the highest of each", "32766\n255\n255\n255\n",
+       "mend it with: tiplib settings . --next 32767 --colours 255 255 255\n"},
+      {"a colour missing", "4\n7\n14\n", standard},
+      {"a colour in words", "4\n7\nfourteen\n1\n", standard},
+      {"a colour past 255", "4\n7\n14\n256\n", standard},
+      {"an index past the most tips", "32767\n7\n14\n1\n", standard},
+      {"the first line holding more", "4 tips\n7\n14\n1\n", standard},
+  };
+  for (const Case& c : cases) {
+    WriteFile("tipparam", c.file);
+    const Output output = Tiplib({"settings"});
+    EXPECT_EQ(output.status, 1) << c.name;
+    EXPECT_NE(output.err.find(c.mend), std::string::npos) << c.name << "\n" << output.err;
+  }
+  // A first line that reads as 0 for a blank or tab around its number is named as it is.
+  for (const char* first : {"3\t", " 3 ", "\t3"}) {
+    WriteFile("tipparam", std::string(first) + "\r\n15\r\n14\r\n1\r\n");
+    const Output output = Tiplib({"settings"});
+    EXPECT_NE(output.err.find("its first line \"" + SafeText(first) + "\" reads as 0"),
+              std::string::npos)
+        << output.err;
+    EXPECT_NE(output.err.find("mend it with: tiplib settings . --next 4\n"), std::string::npos)
+        << output.err;
+  }
 }
 
 }  // namespace
