@@ -170,14 +170,14 @@ struct TtyTerminal::State {
     TakeBack();
   }
 
-  // Continued after a stop that was not ours (SIGSTOP from outside): the shell may have
-  // put its own modes back meanwhile, so ours are taken again. Continued in the background,
-  // the terminal is handed back and taken again once the job is in the foreground.
+  // Continued after a stop that was not ours (SIGSTOP from outside): the shell may have put
+  // its own modes back meanwhile, and the user may have reset the terminal (its alternate
+  // screen left, its line drawing gone), so all of it is taken again. Continued in the
+  // background, the terminal is handed back and taken again once the job is in the
+  // foreground.
   void Continued() {
     if (signals::InForeground(input)) {
-      modes.TakeAgain();
-      TookModes();
-      Redraw();
+      TakeBack();
       return;
     }
     const SignalsBlocked held(signals::TerminalStops());

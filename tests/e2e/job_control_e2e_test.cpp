@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -211,6 +213,117 @@ TEST(JobControl, StartedInTheBackgroundThenFgIsAForegroundJob) {
   EscEndsTheRunWithStatus0(session);
   session.Send("exit\r");
   session.WaitExit();
+}
+
+// Ctrl-Z stops the viewer where a shell with job control can continue it: run by the shell
+// directly or through wrappers in its job, however deep, whatever else they ignore. A
+// wrapper that ignores the stop itself could not be stopped with it, so the viewer is not
+// stopped either, and Ctrl-Z is a key like any other.
+TEST(JobControl, TheStopKeyStopsWhereTheShellCanContinueTheJob) {
+  const std::string viewer = std::string(TIPVIEW_BINARY) + " -s";
+  struct Wrapping {
+    const char* name;
+    std::string command;
+    bool stops;
+  };
+  const Wrapping wrappings[] = {
+      {"the viewer alone", viewer, true},
+      {"in one wrapper", "sh -c '" + viewer + "; true'", true},
+      {"in two wrappers", "sh -c 'sh -c \"" + viewer + "; true\"; true'", true},
+      {"a wrapper ignoring SIGTTIN", "sh -c \"trap '' TTIN; " + viewer + "; true\"", true},
+      {"a wrapper ignoring SIGTTOU", "sh -c \"trap '' TTOU; " + viewer + "; true\"", true},
+      {"a wrapper ignoring SIGTSTP", "sh -c \"trap '' TSTP; " + viewer + "; true\"", false},
+      {"a wrapper ignoring SIGTSTP, around another",
+       "sh -c \"trap '' TSTP; sh -c '" + viewer + "; true'; true\"", false},
+  };
+  for (const Wrapping& wrapping : wrappings) {
+    LibraryDir dir;
+    VtermSession session(InteractiveShell());
+    ASSERT_TRUE(session.WaitForTextAnywhere("$ ")) << wrapping.name;
+    session.Send(wrapping.command + "\r");
+    ASSERT_TRUE(WaitForPage(session, 1)) << wrapping.name << "\n" << session.ScreenText();
+    session.Send("\x1a");
+    if (wrapping.stops) {
+      EXPECT_TRUE(session.WaitForTextAnywhere("Stopped")) << wrapping.name << "\n"
+                                                          << session.ScreenText();
+      session.Send("fg\r");
+      EXPECT_TRUE(WaitForPage(session, 1)) << wrapping.name << "\n" << session.ScreenText();
+    } else {
+      EXPECT_TRUE(WaitForPage(session, 2)) << wrapping.name << "\n" << session.ScreenText();
+      EXPECT_EQ(session.Output().find("Stopped"), std::string::npos) << wrapping.name;
+    }
+    const int next = wrapping.stops ? 2 : 3;
+    session.Send("x");
+    EXPECT_TRUE(WaitForPage(session, next)) << wrapping.name << "\n" << session.ScreenText();
+    EscEndsTheRunWithStatus0(session);
+    EXPECT_EQ(ReadFile("tipparam"), std::to_string(next) + "\r\n15\r\n14\r\n1\r\n")
+        << wrapping.name;
+    session.Send("exit\r");
+    session.WaitExit();
+  }
+}
+
+// What the page depends on may change while the viewer is stopped: the terminal's size,
+// the terminal itself (reset by the user's `printf '\033c'`), the library. Back in the
+// foreground, after Ctrl-Z or a stop from outside, the page is drawn for what is there now:
+// centred on the new size, in line drawing set up again, the next tip from the new library.
+TEST(JobControl, WhatChangedWhileStoppedIsSeenBackInTheForeground) {
+  struct Change {
+    const char* name;
+    const char* term;
+    std::function<void(VtermSession&)> make;
+    std::function<bool(VtermSession&)> seen;  // on the page once back in the foreground
+  };
+  const Change changes[] = {
+      {"the terminal resized to 100x30", "xterm-256color",
+       [](VtermSession& session) { session.Resize(30, 100); },
+       [](VtermSession& session) {
+         // The frame's centre at the terminal's: the model 19 columns and 4 rows in.
+         return session.WaitForText(7, 31, Banner(1)) &&
+                WrongFrameCells(session, kTerminalLines, 20, 5).empty();
+       }},
+      {"the terminal reset", "screen",
+       [](VtermSession& session) {
+         session.Send("printf '\\033c'; echo was-reset\r");
+         session.WaitForTextAnywhere("was-reset");
+       },
+       [](VtermSession& session) {
+         return WaitForPage(session, 1) && WrongFrameCells(session, kTerminalLines).empty();
+       }},
+      {"the library replaced", "xterm-256color",
+       [](VtermSession&) {
+         WriteFile("new.ran", Library({"new one", "new two", "new three"}));
+         std::rename("new.ran", "tips.ran");
+       },
+       [](VtermSession& session) {
+         return WaitForPage(session, 1) && session.Send("x") && WaitForPage(session, 2) &&
+                session.TextAt(12, 4, 7) == "new two";
+       }},
+  };
+  for (const Change& change : changes)
+    for (const bool from_outside : {false, true}) {
+      const std::string name =
+          std::string(change.name) + (from_outside ? ", stopped from outside" : ", Ctrl-Z");
+      LibraryDir dir;
+      VtermSession::Options options = InteractiveShell();
+      options.environment["TERM"] = change.term;
+      options.environment["LANG"] = options.environment["LC_ALL"] = "C";
+      VtermSession session(options);
+      ASSERT_TRUE(session.WaitForTextAnywhere("$ ")) << name;
+      session.Send(ViewerJob());
+      ASSERT_TRUE(WaitForPage(session, 1)) << name << "\n" << session.ScreenText();
+      if (from_outside)
+        kill(ProcessId("viewer.pid"), SIGSTOP);
+      else
+        session.Send("\x1a");
+      ASSERT_TRUE(session.WaitForTextAnywhere("Stopped")) << name << "\n" << session.ScreenText();
+      change.make(session);
+      session.Send("fg\r");
+      EXPECT_TRUE(change.seen(session)) << name << "\n" << session.ScreenText();
+      EscEndsTheRunWithStatus0(session);
+      session.Send("exit\r");
+      session.WaitExit();
+    }
 }
 
 // Keys pressed while pages are being drawn keep the time they came: an ESC and, longer

@@ -80,6 +80,42 @@ inline std::vector<std::string> ReadmeBlockAfter(const char* readme_path,
   return block;
 }
 
+// The glyphs of a frame: its four corners, its edges across and down.
+struct FrameGlyphs {
+  char32_t top_left, top_right, bottom_left, bottom_right, across, down;
+};
+
+// Each cell of the frame on the screen (the model's 10,2 to 53,21, the model's top-left at
+// the terminal's cell `left`, `top`) that does not show its glyph, with what it shows; empty
+// where all do.
+inline std::string WrongFrameCells(VtermSession& session, const FrameGlyphs& glyphs, int left = 1,
+                                   int top = 1) {
+  std::string wrong;
+  auto check = [&](int column, int row, char32_t wanted) {
+    const char32_t shown = session.CellAt(column + left - 1, row + top - 1).ch;
+    if (shown != wanted)
+      wrong += " (" + std::to_string(column) + "," + std::to_string(row) + "): U+" +
+               std::to_string(static_cast<unsigned>(shown));
+  };
+  check(10, 2, glyphs.top_left);
+  check(53, 2, glyphs.top_right);
+  check(10, 21, glyphs.bottom_left);
+  check(53, 21, glyphs.bottom_right);
+  for (int column = 11; column <= 52; ++column) {
+    check(column, 2, glyphs.across);
+    check(column, 21, glyphs.across);
+  }
+  for (int row = 3; row <= 20; ++row) {
+    check(10, row, glyphs.down);
+    check(53, row, glyphs.down);
+  }
+  return wrong;
+}
+
+inline constexpr FrameGlyphs kDoubleLines{U'╔', U'╗', U'╚', U'╝', U'═', U'║'};
+inline constexpr FrameGlyphs kTerminalLines{U'┌', U'┐', U'└', U'┘', U'─', U'│'};
+inline constexpr FrameGlyphs kPlainCharacters{U'+', U'+', U'+', U'+', U'-', U'|'};
+
 // Waits until page `number` (any page for 0) is wholly drawn: its banner and prompt up and
 // the cursor waiting after the prompt, which a refresh places last.
 inline bool WaitForPage(VtermSession& session, int number,
