@@ -52,7 +52,8 @@ std::string Source(int tips) {
   return text;
 }
 
-// A write past the file-size limit is a failed write: reported, and no scratch file left.
+// A write past the file-size limit is a failed write, part way through the library:
+// reported, the old library whole, and no scratch file left.
 TEST(FileLimits, AFileSizeLimitFailsTheWriteAndLeavesNoScratchFile) {
   TempDir dir;
   WriteFile("source.txt", Source(200));
@@ -60,6 +61,12 @@ TEST(FileLimits, AFileSizeLimitFailsTheWriteAndLeavesNoScratchFile) {
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"source.txt"});
+  const std::string old = Library(NumberedTips(2));
+  WriteFile("old.ran", old);
+  EXPECT_EQ(ExitCode(RunTiplib({"build", "source.txt", "-o", "old.ran"}, 20 * 1024)), 1);
+  EXPECT_EQ(ReadFile("old.ran"), old);
+  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"source.txt", "old.ran"}));
+  std::filesystem::remove("old.ran");
 
   WriteFile("tips.ran", Library(NumberedTips(2)));
   WriteFile("tipparam", kStandardSettings);

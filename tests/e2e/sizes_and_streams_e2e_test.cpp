@@ -42,6 +42,42 @@ TEST(TerminalSize, ResizeRedrawsAndASmallTerminalShowsANotice) {
   EXPECT_EQ(ExitCode(session.WaitExit()), 0);
 }
 
+// The frame needs 53 columns and 21 rows, each on its own: at 53x21 the page shows whole
+// (the model's part that fits), one column or one row fewer shows the notice, whether the
+// terminal starts at that size or is made so.
+TEST(TerminalSize, FiftyThreeByTwentyOneIsTheSmallestThatShowsTheFrame) {
+  struct Size {
+    int rows, columns;
+    bool fits;
+  };
+  const Size sizes[] = {{21, 53, true}, {21, 52, false}, {20, 53, false}, {22, 54, true}};
+  auto shows = [](VtermSession& session, const Size& size) {
+    if (!size.fits) return session.WaitForTextAnywhere("make the window at least 53x21, or");
+    return session.WaitForText(3, 12, Banner(1)) &&
+           session.WaitUntil([&] { return session.CellAt(53, 21).ch == U'╝'; }) &&
+           session.ScreenText().find("at least 53x21") == std::string::npos;
+  };
+  for (const Size& size : sizes) {
+    const std::string name = std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    LibraryDir dir;
+    VtermSession::Options options = Viewer();
+    options.rows = size.rows;
+    options.columns = size.columns;
+    VtermSession started(options);
+    EXPECT_TRUE(shows(started, size)) << name << " at the start\n" << started.ScreenText();
+    started.Send("\x1b");
+    EXPECT_EQ(ExitCode(started.WaitExit()), 0) << name;
+
+    WriteFile("tipparam", kStandardSettings);  // tip 1 again
+    VtermSession resized(Viewer());
+    ASSERT_TRUE(WaitForPage(resized, 1)) << name;
+    resized.Resize(size.rows, size.columns);
+    EXPECT_TRUE(shows(resized, size)) << name << " by a resize\n" << resized.ScreenText();
+    resized.Send("\x1b");
+    EXPECT_EQ(ExitCode(resized.WaitExit()), 0) << name;
+  }
+}
+
 // A terminal larger than the screen shows it centred both ways, and centred again after a
 // resize; at 80x25 it fills the terminal.
 // A larger terminal has the frame at its centre, rounded down, and has it there again after
@@ -97,8 +133,7 @@ TEST(TerminalRedirection, OutputToAPipeIsThePlainPageWithNoEscapes) {
   options.arguments = {"-c", std::string(TIPVIEW_BINARY) + " -s | cat > page.txt"};
   VtermSession session(options);
   EXPECT_EQ(ExitCode(session.WaitExit()), 0);
-  EXPECT_EQ(ReadFile("page.txt"),
-            Banner(1) + "\nCafé tip\n" + kVersionLine + "\n");
+  EXPECT_EQ(ReadFile("page.txt"), Banner(1) + "\nCafé tip\n" + kVersionLine + "\n");
   EXPECT_FALSE(session.OnAlternateScreen());
 }
 

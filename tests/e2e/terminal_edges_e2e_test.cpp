@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 
 #include "e2e_support.h"
@@ -20,6 +22,55 @@ void WriteLibrary(int tips = 3) {
 }
 
 // A pty that was never sized reports 0x0: the terminal's description gives the size.
+// The viewer's variables set but empty are as if unset; naming the wrong kind of file they
+// are said to do so, a folder for the settings refused, a folder for the trace a warning.
+TEST(TerminalEdges, VariablesEmptyOrNamingTheWrongKindOfFile) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    int status;
+    const char* says;  // after the run, or nullptr for nothing said
+  };
+  const Case cases[] = {
+      {"TIPVIEW_DIR empty: the current directory", {{"TIPVIEW_DIR", ""}}, 0, nullptr},
+      {"TIPVIEW_DIR a file",
+       {{"TIPVIEW_DIR", "a-file"}},
+       3,
+       "no directory a-file (TIPVIEW_DIR names where the files are)"},
+      {"TIPVIEW_TRACE empty: no trace", {{"TIPVIEW_TRACE", ""}}, 0, nullptr},
+      {"TIPVIEW_TRACE a folder",
+       {{"TIPVIEW_TRACE", "a-folder"}},
+       0,
+       "cannot open the key trace a-folder: Is a directory; no keys were traced"},
+      {"ESCDELAY empty: the standard delay", {{"ESCDELAY", ""}}, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    LibraryDir dir;
+    WriteFile("a-file", "");
+    std::filesystem::create_directory("a-folder");
+    VtermSession::Options options = Viewer({"-s"}, c.environment);
+    options.program = "/bin/sh";
+    options.arguments = {"-c", std::string(TIPVIEW_BINARY) + " -s; echo status=$?"};
+    VtermSession session(options);
+    if (c.status == 0) {
+      ASSERT_TRUE(WaitForPage(session, 1)) << c.name << "\n" << session.ScreenText();
+      session.Send("\x1b");
+    }
+    EXPECT_TRUE(session.WaitForTextAnywhere("status=" + std::to_string(c.status)))
+        << c.name << "\n"
+        << session.ScreenText();
+    const std::string screen = session.ScreenText();
+    if (c.says) {
+      EXPECT_NE(screen.find(c.says), std::string::npos) << c.name << "\n" << screen;
+    } else {
+      EXPECT_EQ(screen.find("tipview:"), std::string::npos) << c.name << "\n" << screen;
+    }
+    EXPECT_EQ(DirectoryEntries(),
+              (std::set<std::string>{"a-file", "a-folder", "tipparam", "tips.ran"}))
+        << c.name << ": nothing made";
+  }
+}
+
 TEST(TerminalEdges, AnUnsizedTerminalShowsThePage) {
   TempDir dir;
   WriteLibrary();

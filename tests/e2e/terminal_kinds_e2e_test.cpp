@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -68,34 +69,82 @@ TEST(TerminalKinds, EachTerminalGetsAFrameAndColoursItCanShow) {
   }
 }
 
-// Line drawing in every locale: a terminal that needs its alternate character set set up
-// first (GNU screen, tmux, the console, the VT100) draws the frame in lines under LANG=C
-// too, and is handed back with its normal characters selected.
+// Compiles terminfo `source` into the folder `directory` for TERMINFO; false where tic
+// fails.
+bool CompileTerminfo(const std::string& directory, const std::string& source) {
+  WriteFile("entry.src", source);
+  const std::string command = "tic -x -o '" + directory + "' entry.src 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+// Line drawing in every locale, every cell of the frame: a terminal that needs its
+// alternate character set set up first (GNU screen, tmux, the console, the VT100) draws the
+// frame in lines under LANG=C too, and is handed back with its normal characters selected;
+// one with no line drawing at all draws it in plain characters there.
 TEST(TerminalKinds, TheFrameIsLinesOnEveryTerminalInEveryLocale) {
-  struct Glyphs {
+  const std::string terminfo = std::filesystem::temp_directory_path().string() + "/tipview-kinds-" +
+                               std::to_string(getpid());
+  {
+    LibraryDir dir;
+    ASSERT_TRUE(CompileTerminfo(terminfo,
+                                "xterm-nolines|xterm without line drawing,\n"
+                                "\tacsc@, smacs@, rmacs@, enacs@, use=xterm-256color,\n"));
+  }
+  struct Locale {
     const char* lang;
-    char32_t top_left, top, side, bottom_right;
+    FrameGlyphs glyphs;
   };
-  const Glyphs locales[] = {{"C", U'┌', U'─', U'│', U'┘'}, {"C.UTF-8", U'╔', U'═', U'║', U'╝'}};
-  for (const char* term :
-       {"tmux-256color", "screen", "screen-256color", "linux", "vt100", "xterm-256color"}) {
-    for (const Glyphs& glyphs : locales) {
-      const std::string name = std::string(term) + " LANG=" + glyphs.lang;
+  const Locale locales[] = {{"C", kTerminalLines}, {"C.UTF-8", kDoubleLines}};
+  for (const char* term : {"tmux-256color", "screen", "screen-256color", "linux", "vt100",
+                           "xterm-256color", "xterm-nolines"}) {
+    for (const Locale& locale : locales) {
+      const std::string name = std::string(term) + " LANG=" + locale.lang;
+      const bool no_lines = std::string(term) == "xterm-nolines";
+      const FrameGlyphs& glyphs =
+          no_lines && std::string(locale.lang) == "C" ? kPlainCharacters : locale.glyphs;
       LibraryDir dir;
       VtermSession::Options options =
-          Viewer({}, {{"TERM", term}, {"LANG", glyphs.lang}, {"LC_ALL", glyphs.lang}});
+          Viewer({}, {{"TERM", term}, {"LANG", locale.lang}, {"LC_ALL", locale.lang}});
+      if (no_lines) options.environment["TERMINFO"] = terminfo;
       options.program = "/bin/sh";
       options.arguments = {"-c", std::string(TIPVIEW_BINARY) + " -s; echo lqqk"};
       VtermSession session(options);
       ASSERT_TRUE(WaitForPage(session, 1)) << name << "\n" << session.ScreenText();
-      EXPECT_EQ(session.CellAt(10, 2).ch, glyphs.top_left) << name;
-      EXPECT_EQ(session.CellAt(30, 2).ch, glyphs.top) << name;
-      EXPECT_EQ(session.CellAt(10, 12).ch, glyphs.side) << name;
-      EXPECT_EQ(session.CellAt(53, 21).ch, glyphs.bottom_right) << name;
+      EXPECT_EQ(WrongFrameCells(session, glyphs), "") << name;
       session.Send("\x1b");
       EXPECT_EQ(ExitCode(session.WaitExit()), 0) << name;
       EXPECT_TRUE(session.WaitForTextAnywhere("lqqk")) << name << "\n" << session.ScreenText();
     }
+  }
+  std::filesystem::remove_all(terminfo);
+}
+
+// Colours at each count a terminal can say: 16 and more are shown as they are, 8 to 15 as
+// eight with bright as bold, fewer than 8 not at all.
+TEST(TerminalKinds, TheColourCountDecidesAtSixteenAndAtEight) {
+  struct Count {
+    int colours;
+    int body_foreground;  // -1: the terminal's default colour
+    bool body_bold;
+  };
+  const Count counts[] = {
+      {256, 15, false}, {16, 15, false}, {15, 7, true}, {8, 7, true}, {7, -1, true}};
+  for (const Count& count : counts) {
+    LibraryDir dir;
+    const std::string name = "colors#" + std::to_string(count.colours);
+    const std::string terminfo = std::filesystem::current_path().string() + "/terminfo";
+    ASSERT_TRUE(CompileTerminfo(terminfo,
+                                "xterm-counted|xterm of a given colour count,\n"
+                                "\tcolors#" +
+                                    std::to_string(count.colours) + ", use=xterm-256color,\n"))
+        << name;
+    VtermSession session(Viewer({"-s"}, {{"TERM", "xterm-counted"}, {"TERMINFO", terminfo}}));
+    ASSERT_TRUE(WaitForPage(session, 1)) << name << "\n" << session.ScreenText();
+    const EmulatedCell body = session.CellAt(13, 4);  // the "i" of "tip 1"
+    EXPECT_EQ(body.foreground, count.body_foreground) << name;
+    EXPECT_EQ(body.bold, count.body_bold) << name;
+    session.Send("\x1b");
+    EXPECT_EQ(ExitCode(session.WaitExit()), 0) << name;
   }
 }
 
@@ -108,14 +157,6 @@ TEST(TerminalKinds, WithoutCursorAddressingThePageIsPlainText) {
     EXPECT_TRUE(session.WaitForTextAnywhere(kVersionLine)) << term;
     EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n") << term;
   }
-}
-
-// Compiles terminfo `source` into the folder `directory` for TERMINFO; false where tic
-// fails.
-bool CompileTerminfo(const std::string& directory, const std::string& source) {
-  WriteFile("entry.src", source);
-  const std::string command = "tic -x -o '" + directory + "' entry.src 2>/dev/null";
-  return std::system(command.c_str()) == 0;
 }
 
 // A description that can enter an alternate screen but not leave it is taken as one with

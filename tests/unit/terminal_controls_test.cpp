@@ -98,6 +98,22 @@ TEST(TerminalControls, NumbersAreFilledInAsTerminfoFillsThem) {
         }
     }
   }
+  // Forms only terminfo fills, kept once filled: each number on its own decides what is
+  // kept, the second one too, in whatever order the values are asked for, small or large.
+  for (const char* control :
+       {"\x1b[%p1%{1}%+%d;%p2%{1}%+%dH", "\x1bY%p1%' '%+%c%p2%' '%+%c", "<%p2%d:%p1%d>"}) {
+    NumericControl kept(control);
+    for (const int pass : {0, 1})
+      for (int first = 0; first < 40; ++first)
+        for (int second = 0; second < 40; ++second) {
+          // The first pass goes through the seconds in turn, the second pass backwards.
+          const int asked_second = pass == 0 ? second : 39 - second;
+          const std::string expected = terminfo::Filled(control, first, asked_second);
+          ASSERT_EQ(Filled(kept, first, asked_second), expected)
+              << control << " " << first << "," << asked_second;
+          ASSERT_EQ(kept.Size(first, asked_second), expected.size()) << control;
+        }
+  }
   // Forms the quick path reads, with what they give.
   NumericControl padded("\x1b[%i%p1%d;%p2%dH$<5>");
   EXPECT_EQ(Filled(padded, 4, 9), "\x1b[5;10H");
