@@ -73,7 +73,11 @@ TEST(TiplibDue, DueOncePerPeriodAndMarkedInTheSameStep) {
   for (const char* every : {"0h", "8785h", "h", "8", "week", "-1h", " 8h", "8 h"}) {
     const testing::TiplibOutput output = Tiplib({"due", ".", "--every", every});
     EXPECT_EQ(output.status, 2) << every;
-    EXPECT_NE(output.err.find("not " + std::string(every)), std::string::npos) << output.err;
+    // Repeated as the one word it was: quoted where it holds a blank.
+    const std::string word = std::string(every).find(' ') == std::string::npos
+                                 ? std::string(every)
+                                 : "'" + std::string(every) + "'";
+    EXPECT_NE(output.err.find("not " + word + "\n"), std::string::npos) << output.err;
   }
   EXPECT_EQ(Tiplib({"due", ".", "other"}).status, 2);
 }

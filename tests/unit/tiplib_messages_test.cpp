@@ -82,9 +82,9 @@ TEST(TiplibMessages, ARefusalNamesTheWordItRefuses) {
   };
   const Case cases[] = {
       {{"settings", ".", "--colours", "1", "2", "3", "4"}, 2, "one argument too many: 4"},
-      {{"settings", ".", "--colours", " 1", "2", "3"}, 2, "from 0 to 255, not  1\n"},
+      {{"settings", ".", "--colours", " 1", "2", "3"}, 2, "from 0 to 255, not ' 1'\n"},
       {{"settings", ".", "--colours", "1", "2", "256"}, 2, "not 256\n"},
-      {{"settings", ".", "--next", " 5"}, 2, "1 to 32767, not  5\n"},
+      {{"settings", ".", "--next", " 5"}, 2, "1 to 32767, not ' 5'\n"},
       {{"settings", ".", "--next", "+5"}, 2, "not +5\n"},
       {{"settings", ".", "--next", "32768"}, 2, "not 32768\n"},
       {{"settings", ".", "--next", "32767"}, 0, "next tip: 32767"},
@@ -92,7 +92,7 @@ TEST(TiplibMessages, ARefusalNamesTheWordItRefuses) {
       {{"list"}, 2, "no library given"},
       {{"show", "lib.ran"}, 2, "no tip number given"},
       {{"show", "lib.ran", "1", "2"}, 2, "one argument too many: 2"},
-      {{"show", "lib.ran", " 2"}, 1, "no tip  2 (it holds 2)"},
+      {{"show", "lib.ran", " 2"}, 1, "no tip ' 2' (it holds 2)"},
       {{"show", "lib.ran", "2"}, 0, "two"},
       {{"show", "lib.ran", "3"}, 1, "no tip 3 (it holds 2)"},
       {{"build"}, 2, "no SOURCE given"},
