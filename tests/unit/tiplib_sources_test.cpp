@@ -1,6 +1,7 @@
 // tiplib build on sources as people have them: line ends of every kind and a stray CR among
 // them, encodings with and without a byte order mark on a pipe as in a file, binary files,
 // endless sources turned from another encoding, long lines with --wrap.
+#include <iconv.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -371,6 +372,105 @@ TEST(TiplibEncodings, EachFileIsReadInItsOwnEncoding) {
     }
     const Output extracted = Tiplib({"extract", "out.ran"});
     EXPECT_EQ(extracted.out.substr(0, extracted.out.find('\n')), c.extracted) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// `utf8` in the encoding `to`, as iconv turns it.
+std::string Encoded(const std::string& utf8, const char* to) {
+  const iconv_t turn = iconv_open(to, "UTF-8");
+  EXPECT_NE(turn, reinterpret_cast<iconv_t>(-1)) << to;  // NOLINT: iconv's own way
+  std::string out(utf8.size() * 4 + 8, '\0');
+  char* from = const_cast<char*>(utf8.data());
+  std::size_t from_left = utf8.size();
+  char* into = out.data();
+  std::size_t into_left = out.size();
+  iconv(turn, &from, &from_left, &into, &into_left);
+  iconv_close(turn);
+  out.resize(out.size() - into_left);
+  return out;
+}
+
+// Tips of ASCII filler whose text, separators included, is exactly `count` characters.
+std::string Filler(std::size_t count) {
+  std::string text;
+  auto tip = [&](std::size_t length) {  // a tip line of `length` characters, and its separator
+    for (std::size_t i = 0; i < length; ++i) text += i % 5 == 4 && i + 1 < length ? ' ' : 'y';
+    text += "\n%\n";
+  };
+  while (count >= 83 + 4) {
+    tip(80);
+    count -= 83;
+  }
+  if (count > 83) {  // two shorter tips, each of at least one character
+    tip(count - 3 - 4);
+    count = 4;
+  }
+  if (count >= 4) tip(count - 3);
+  return text;
+}
+
+// At the build, each byte order mark, with --from naming its encoding and without, and a
+// text with none but --from: characters of every width (é, €, and one beyond UTF-16's plane
+// that takes its plain form) in every place across the end of the decoder's 16 KiB piece and
+// of the line reader's 64 KiB one. What extract gives back is the text, whole.
+TEST(TiplibEncodings, MarksAndCharactersAcrossTheReadPiecesAtTheBuild) {
+  TempDir dir;
+  struct Encoding {
+    const char* name;
+    const char* iconv;  // what the test writes it with
+    int width;          // bytes of an ASCII character
+    std::string mark;
+    const char* from;  // --from, or "" for none
+    bool beyond_latin1;
+  };
+  const std::string bom8 = "\xEF\xBB\xBF";
+  const Encoding encodings[] = {
+      {"UTF-8", "UTF-8", 1, "", "", true},
+      {"UTF-8 marked", "UTF-8", 1, bom8, "", true},
+      {"UTF-8 named", "UTF-8", 1, "", "utf-8", true},
+      {"UTF-16LE marked", "UTF-16LE", 2, "\xFF\xFE", "", true},
+      {"UTF-16BE marked", "UTF-16BE", 2, "\xFE\xFF", "", true},
+      {"UTF-16BE marked, named UTF-16", "UTF-16BE", 2, "\xFE\xFF", "UTF-16", true},
+      {"UTF-16LE named", "UTF-16LE", 2, "", "utf-16le", true},
+      {"UTF-32LE marked", "UTF-32LE", 4, std::string("\xFF\xFE\0\0", 4), "", true},
+      {"UTF-32BE marked", "UTF-32BE", 4, std::string("\0\0\xFE\xFF", 4), "", true},
+      {"UTF-32BE named", "UTF-32BE", 4, "", "UTF-32BE", true},
+      {"Latin-1 named", "LATIN1", 1, "", "latin1", false},
+  };
+  for (const Encoding& e : encodings) {
+    const std::string special =
+        e.beyond_latin1 ? "caf\xC3\xA9 \xE2\x82\xAC\xF0\x9D\x90\x80 d\xC3\xA9j\xC3\xA0\n"
+                        : "caf\xC3\xA9 d\xC3\xA9j\xC3\xA0\n";
+    const std::string given_back =
+        e.beyond_latin1 ? "caf\xC3\xA9 EURA d\xC3\xA9j\xC3\xA0\n" : special;
+    for (const std::size_t piece_end : {std::size_t{16384}, std::size_t{65536}}) {
+      // The special tip's first byte, in the file, from 16 characters before the end of the
+      // piece to its end, a character's width at a time: each of its characters is cut by
+      // the end of the piece at each of its bytes.
+      const auto width = static_cast<std::size_t>(e.width);
+      for (std::size_t before = 0; before <= 16 * width; before += width) {
+        const std::size_t at = piece_end - before - e.mark.size();
+        const std::string text =
+            Filler(at / static_cast<std::size_t>(e.width)) + special + "%\nthe last tip\n";
+        WriteFile("source.txt", e.mark + Encoded(text, e.iconv));
+        std::vector<std::string> arguments = {"build", "source.txt", "-o", "out.ran"};
+        if (*e.from) arguments.insert(arguments.end(), {"--from", e.from});
+        const std::string name = std::string(e.name) + ", " + std::to_string(before) + " before " +
+                                 std::to_string(piece_end);
+        const Output built = Tiplib(arguments);
+        ASSERT_EQ(built.status, 0) << name << "\n" << built.err;
+        const Output extracted = Tiplib({"extract", "out.ran"});
+        std::string expected = text;
+        expected.replace(expected.find(special), special.size(), given_back);
+        EXPECT_EQ(extracted.out, expected) << name;
+      }
+    }
   }
 }
 
