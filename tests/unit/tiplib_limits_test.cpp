@@ -82,5 +82,20 @@ TEST(TiplibLimits, APeriodOfHoursEndsAtItsLastSecond) {
   EXPECT_TRUE(looked) << "every try straddled a second";
 }
 
+// A mark is at most 32 bytes, its line end included: one that long is read (leading zeros
+// and all), one byte more is no mark, said so, and a tip is due.
+TEST(TiplibLimits, AMarkOfThirtyTwoBytesIsReadAndOneLongerIsNot) {
+  TempDir dir;
+  ASSERT_EQ(Tiplib({"init", "."}).status, 0);
+  const std::string now = std::to_string(static_cast<long long>(std::time(nullptr)));
+  WriteFile("tipshown", std::string(31 - now.size(), '0') + now + "\n");
+  const Output read = Tiplib({"due", "."});
+  EXPECT_EQ(read.status, 1) << read.err;
+  WriteFile("tipshown", std::string(32 - now.size(), '0') + now + "\n");
+  const Output longer = Tiplib({"due", "."});
+  EXPECT_EQ(longer.status, 0);
+  EXPECT_NE(longer.err.find("holds no time a tip was taken"), std::string::npos) << longer.err;
+}
+
 }  // namespace
 }  // namespace tipview::testing
