@@ -35,6 +35,19 @@ std::string ViewerJob(bool said = false) {
          " -s\"; echo viewer-status=$?'\r";
 }
 
+// At the shell's prompt, types `command` and waits for the viewer's first page; false, with
+// the screen said, where either does not come.
+[[nodiscard]] bool FirstPageOf(VtermSession& session, const std::string& command) {
+  if (!session.WaitForTextAnywhere("$ ")) {
+    ADD_FAILURE() << "no prompt\n" << session.ScreenText();
+    return false;
+  }
+  session.Send(command.ends_with("\r") ? command : command + "\r");
+  if (WaitForPage(session, 1)) return true;
+  ADD_FAILURE() << "no first page for " << command << "\n" << session.ScreenText();
+  return false;
+}
+
 pid_t ProcessId(const char* file) {
   pid_t pid = 0;
   std::ifstream(file) >> pid;
@@ -101,8 +114,7 @@ TEST(JobControl, AnEndingSignalEndsAStoppedViewerWithoutFg) {
     VtermSession session(InteractiveShell("/bin/dash"));
     ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
     const termios user = session.ModesNow();
-    session.Send(ViewerJob(true));
-    ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+    ASSERT_TRUE(FirstPageOf(session, ViewerJob(true)));
     const pid_t viewer = ProcessId("viewer.pid");
     ASSERT_GT(viewer, 0);
     session.Send("\x1a");
@@ -167,9 +179,7 @@ TEST(JobControl, AStoppedViewerWhoseShellHasGoneEndsAtOnce) {
 TEST(JobControl, AfterAStopFromOutsideFgGivesTheViewerItsModes) {
   LibraryDir dir;
   VtermSession session(InteractiveShell());
-  ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
-  session.Send(ViewerJob());
-  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  ASSERT_TRUE(FirstPageOf(session, ViewerJob()));
   const pid_t viewer = ProcessId("viewer.pid");
   kill(viewer, SIGSTOP);
   ASSERT_TRUE(session.WaitForTextAnywhere("Stopped")) << session.ScreenText();
@@ -239,9 +249,7 @@ TEST(JobControl, TheStopKeyStopsWhereTheShellCanContinueTheJob) {
   for (const Wrapping& wrapping : wrappings) {
     LibraryDir dir;
     VtermSession session(InteractiveShell());
-    ASSERT_TRUE(session.WaitForTextAnywhere("$ ")) << wrapping.name;
-    session.Send(wrapping.command + "\r");
-    ASSERT_TRUE(WaitForPage(session, 1)) << wrapping.name << "\n" << session.ScreenText();
+    ASSERT_TRUE(FirstPageOf(session, wrapping.command)) << wrapping.name;
     session.Send("\x1a");
     if (wrapping.stops) {
       EXPECT_TRUE(session.WaitForTextAnywhere("Stopped")) << wrapping.name << "\n"
@@ -309,9 +317,7 @@ TEST(JobControl, WhatChangedWhileStoppedIsSeenBackInTheForeground) {
       options.environment["TERM"] = change.term;
       options.environment["LANG"] = options.environment["LC_ALL"] = "C";
       VtermSession session(options);
-      ASSERT_TRUE(session.WaitForTextAnywhere("$ ")) << name;
-      session.Send(ViewerJob());
-      ASSERT_TRUE(WaitForPage(session, 1)) << name << "\n" << session.ScreenText();
+      ASSERT_TRUE(FirstPageOf(session, ViewerJob())) << name;
       if (from_outside)
         kill(ProcessId("viewer.pid"), SIGSTOP);
       else
@@ -332,9 +338,7 @@ TEST(JobControl, WhatChangedWhileStoppedIsSeenBackInTheForeground) {
 TEST(JobControl, WhatIsTypedAfterEscDuringAnAnimationReachesTheShell) {
   LibraryDir dir(10);
   VtermSession session(InteractiveShell());
-  ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
-  session.Send(std::string(TIPVIEW_BINARY) + " -s\r");
-  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  ASSERT_TRUE(FirstPageOf(session, std::string(TIPVIEW_BINARY) + " -s"));
   // Four pages to draw, over 400 ms: the ESC and the command come while they are drawn.
   session.Send("    ");
   std::this_thread::sleep_for(20ms);

@@ -31,4 +31,23 @@
 
 namespace tipview::testing {
 using Output = TiplibOutput;
+
+// The command line as a test names it, each word in brackets so that blanks show.
+inline std::string CommandLineShown(const std::vector<std::string>& arguments) {
+  std::string shown = "tiplib";
+  for (const std::string& word : arguments) shown += " [" + word + "]";
+  return shown;
+}
+
+// Runs tiplib with `arguments` and expects it to end with `status` and to say `says`, in its
+// output or its messages; what it printed, for the caller's further checks.
+inline Output ExpectTiplib(const std::vector<std::string>& arguments, int status,
+                           const std::string& says) {
+  const Output output = Tiplib(arguments);
+  const std::string name = CommandLineShown(arguments);
+  EXPECT_EQ(output.status, status) << name << "\n" << output.out << output.err;
+  EXPECT_NE((output.out + output.err).find(says), std::string::npos) << name << "\n"
+                                                                     << output.out << output.err;
+  return output;
+}
 }  // namespace tipview::testing

@@ -47,15 +47,10 @@ TEST(TiplibLimits, EachNumberAtItsLimitAndOnePast) {
       {{"due", ".", "--every", "8785h"}, 2, "or time, not 8785h\n"},
   };
   for (const Case& c : cases) {
-    const Output output = Tiplib(c.arguments);
-    std::string name;
-    for (const std::string& a : c.arguments) name += a + " ";
-    EXPECT_EQ(output.status, c.status) << name << "\n" << output.out << output.err;
-    EXPECT_NE((output.out + output.err).find(c.says), std::string::npos)
-        << name << "\n"
-        << output.out << output.err;
+    const Output output = ExpectTiplib(c.arguments, c.status, c.says);
     if (!c.never_says.empty()) {
-      EXPECT_EQ((output.out + output.err).find(c.never_says), std::string::npos) << name;
+      EXPECT_EQ((output.out + output.err).find(c.never_says), std::string::npos)
+          << CommandLineShown(c.arguments);
     }
   }
 }

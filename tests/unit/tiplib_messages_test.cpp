@@ -102,15 +102,10 @@ TEST(TiplibMessages, ARefusalNamesTheWordItRefuses) {
       {{"due", "a", "b"}, 2, "one argument too many: b"},
   };
   for (const Case& c : cases) {
-    const TiplibOutput output = Tiplib(c.arguments);
-    std::string name;
-    for (const std::string& word : c.arguments) name += word + " ";
-    EXPECT_EQ(output.status, c.status) << name << "\n" << output.err;
-    EXPECT_NE((output.out + output.err).find(c.says), std::string::npos)
-        << name << "\n"
-        << output.out << output.err;
+    const TiplibOutput output = ExpectTiplib(c.arguments, c.status, c.says);
     if (c.status == 2) {
-      EXPECT_NE(output.err.find("\nusage: tiplib "), std::string::npos) << name;
+      EXPECT_NE(output.err.find("\nusage: tiplib "), std::string::npos)
+          << CommandLineShown(c.arguments);
     }
   }
 }

@@ -40,15 +40,7 @@ TEST(TiplibOptions, EveryCommandTakesTheFormsOfGnuTools) {
       {{"settings", "--colours=1,2"}, 2, "--colours takes 3 values"},
       {{"settings", "--next"}, 2, "--next needs a value"},
   };
-  for (const Case& c : cases) {
-    const Output output = Tiplib(c.arguments);
-    std::string name;
-    for (const std::string& a : c.arguments) name += a + " ";
-    EXPECT_EQ(output.status, c.status) << name << "\n" << output.err;
-    EXPECT_NE((output.out + output.err).find(c.says), std::string::npos)
-        << name << "\n"
-        << output.out << output.err;
-  }
+  for (const Case& c : cases) ExpectTiplib(c.arguments, c.status, c.says);
 }
 
 // A value holds the characters the parser splits on as any others where they split nothing:
@@ -81,15 +73,9 @@ TEST(TiplibOptions, ValuesThatHoldTheSeparatorsOrNothing) {
       {{"init", ".", ""}, 2, "one argument too many: ''\n"},
   };
   for (const Case& c : cases) {
-    const Output output = Tiplib(c.arguments);
-    std::string name;
-    for (const std::string& a : c.arguments) name += "[" + a + "] ";
-    EXPECT_EQ(output.status, c.status) << name << "\n" << output.err;
-    EXPECT_NE((output.out + output.err).find(c.says), std::string::npos)
-        << name << "\n"
-        << output.out << output.err;
+    ExpectTiplib(c.arguments, c.status, c.says);
     if (c.made) {
-      EXPECT_EQ(ReadFile(c.made).size(), 648u) << name;
+      EXPECT_EQ(ReadFile(c.made).size(), 648u) << CommandLineShown(c.arguments);
     }
   }
 }
@@ -136,13 +122,10 @@ TEST(TiplibOptions, EnvironmentVariablesEmptyOrNamingAFile) {
       {"TIPVIEW_DIR empty for due", "TIPVIEW_DIR", "", {"due"}, 0, ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     setenv(c.variable, c.value, 1);
-    const Output output = Tiplib(c.arguments);
+    ExpectTiplib(c.arguments, c.status, c.says);
     unsetenv(c.variable);
-    EXPECT_EQ(output.status, c.status) << c.name << "\n" << output.err;
-    EXPECT_NE((output.out + output.err).find(c.says), std::string::npos)
-        << c.name << "\n"
-        << output.out << output.err;
   }
   EXPECT_TRUE(FileExists("tipparam")) << "init made its files here";
   EXPECT_TRUE(FileExists("tipshown")) << "due marked here";
