@@ -147,6 +147,7 @@ TEST(TiplibSources, MarksOnPipesWideTextWithoutAMarkAndBinaryFiles) {
 pid_t StartSmall(const std::vector<std::string>& arguments, int input = -1) {
   const pid_t pid = fork();
   if (pid == 0) {
+    UseKnownProcessState();
     const rlimit size{1 << 20, 1 << 20};
     setrlimit(RLIMIT_FSIZE, &size);
     signal(SIGXFSZ, SIG_IGN);
