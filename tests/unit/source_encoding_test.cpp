@@ -185,7 +185,7 @@ TEST(SourceDecoder, CharactersCutByTheEndOfAPieceAreWhole) {
       EXPECT_EQ(decoded.text, std::string(lead_units, 'x') + utf8 + "\n") << width << " " << shift;
     }
     // Through a pipe in pieces of every size, so that reads end inside a unit too.
-    for (const std::size_t piece : {1, 2, 3, 5, 7})
+    for (const std::size_t piece : {1u, 2u, 3u, 5u, 7u})
       EXPECT_EQ(
           Decode(one + Wide("\n", width, true), width == 2 ? "UTF-16LE" : "UTF-32LE", piece).text,
           utf8 + "\n")
@@ -201,7 +201,7 @@ TEST(SourceDecoder, CharactersCutByTheEndOfAPieceAreWhole) {
   // Latin-1, turned without iconv, read in pieces of every small size: a character of two
   // bytes never split, never written past the room given.
   WriteFile("latin1.txt", std::string(11, 'a') + "\xE9\xE8 z\xFF\n");
-  for (const std::size_t room : {2, 3, 4, 7}) {
+  for (const std::size_t room : {2u, 3u, 4u, 7u}) {
     const int fd = open("latin1.txt", O_RDONLY);
     SourceDecoder decoder(fd);
     ASSERT_EQ(decoder.Start("latin1"), "");
