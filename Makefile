@@ -180,4 +180,5 @@ LINT_SOURCES = $(shell git ls-files 'cp437/*.cpp' 'data/*.cpp' 'files/*.cpp' 'pr
 	'screen/*.cpp' 'terminal/*.cpp' 'tiplib/*.cpp' 'tipview/*.cpp')
 lint: clang-deps
 	$(call step,configure,lint,cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=ON)
+	$(call step,build,lint,cmake --build $(TEST_BUILD) --target non_printing_table)
 	$(call step,lint,lint,printf '%s\n' $(LINT_SOURCES) | xargs -P$(JOBS) -n4 clang-tidy --quiet -p $(TEST_BUILD))

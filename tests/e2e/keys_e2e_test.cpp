@@ -170,6 +170,28 @@ TEST(TerminalKeys, AnEscapeDelayOutOfRangeIsTheStandardOne) {
   }
 }
 
+// The longest escape delay taken is ten seconds: at 10000 ms an ESC and a key 200 ms later
+// are one key (Alt and the key, an extended key of two reads: two pages on), at 10001 the delay is
+// the standard one and the ESC alone ends the run.
+TEST(TerminalKeys, TheLongestEscapeDelayIsTenSecondsAndOneMoreIsTheStandard) {
+  for (const bool at_longest : {true, false}) {
+    LibraryDir dir(10);
+    const char* delay = at_longest ? "10000" : "10001";
+    VtermSession session(Viewer({"-s"}, {{"ESCDELAY", delay}}));
+    ASSERT_TRUE(WaitForPage(session, 1)) << delay;
+    session.Send("\x1b");
+    std::this_thread::sleep_for(200ms);
+    session.Send("x");
+    if (at_longest) {
+      ASSERT_TRUE(WaitForPage(session, 3)) << session.ScreenText();
+      session.Send("\x03");  // an ESC alone would take the ten seconds to be one
+      EXPECT_EQ(ExitCode(session.WaitExit()), 255);
+    } else {
+      EXPECT_EQ(ExitCode(session.WaitExit(1000ms)), 0) << delay;
+    }
+  }
+}
+
 // A key sequence that arrives in two pieces within the escape delay is one key: ESC, then
 // the rest 60 ms later with ESCDELAY=300, moves on two pages rather than ending the run.
 TEST(TerminalKeys, ASequenceInTwoPiecesWithinTheEscapeDelayIsOneKey) {
