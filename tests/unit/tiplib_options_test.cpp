@@ -95,12 +95,6 @@ TEST(TiplibOptions, EnvironmentVariablesEmptyOrNamingAFile) {
     std::string says;
   };
   const Case cases[] = {
-      {"TMPDIR empty: the scratch copy in /tmp",
-       "TMPDIR",
-       "",
-       {"build", "source.txt", "-o", "-"},
-       0,
-       "wrote 1 tip to standard output"},
       {"TMPDIR a file",
        "TMPDIR",
        "a-file",
@@ -129,6 +123,15 @@ TEST(TiplibOptions, EnvironmentVariablesEmptyOrNamingAFile) {
   }
   EXPECT_TRUE(FileExists("tipparam")) << "init made its files here";
   EXPECT_TRUE(FileExists("tipshown")) << "due marked here";
+
+  // TMPDIR empty: the scratch copy in /tmp, not in the current directory, which here (/proc)
+  // takes no file.
+  const std::string source = dir.path() + "/source.txt";
+  ASSERT_EQ(chdir("/proc"), 0);
+  setenv("TMPDIR", "", 1);
+  ExpectTiplib({"build", source, "-o", "-"}, 0, "wrote 1 tip to standard output");
+  unsetenv("TMPDIR");
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
 }
 
 }  // namespace

@@ -53,7 +53,15 @@ TEST(TiplibSettings, ShowsWarnsAndSets) {
   EXPECT_EQ(shown.status, 0);
   EXPECT_NE(shown.out.find("next tip: 5"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find("text colour: 7"), std::string::npos) << shown.out;
-  EXPECT_EQ(Tiplib({"settings", ".", "--next", "9"}).status, 0);
+  // The current directory, named or not, is no part of the file's name in what is said.
+  const std::string whole =
+      "tipparam, as the viewer reads it:\nnext tip: 5 (the file's first line: 4)\n"
+      "text colour: 7\nhighlight colour: 14\nbackground: 1\n";
+  EXPECT_EQ(shown.out, whole);
+  EXPECT_EQ(Tiplib({"settings", "."}).out, whole);
+  const Output set = Tiplib({"settings", ".", "--next", "9"});
+  EXPECT_EQ(set.status, 0);
+  EXPECT_TRUE(set.out.starts_with("wrote tipparam:\nnext tip: 9")) << set.out;
   EXPECT_EQ(ReadFile("tipparam"), "8\r\n7\r\n14\r\n1\r\n");
   EXPECT_EQ(Tiplib({"settings", "--colours", "15", "14", "2"}).status, 0);
   EXPECT_EQ(ReadFile("tipparam"), "8\r\n15\r\n14\r\n2\r\n");
