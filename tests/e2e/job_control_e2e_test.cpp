@@ -272,9 +272,10 @@ TEST(JobControl, TheStopKeyStopsWhereTheShellCanContinueTheJob) {
 }
 
 // What the page depends on may change while the viewer is stopped: the terminal's size,
-// the terminal itself (reset by the user's `printf '\033c'`), the library. Back in the
-// foreground, after Ctrl-Z or a stop from outside, the page is drawn for what is there now:
-// centred on the new size, in line drawing set up again, the next tip from the new library.
+// the terminal itself (reset by the user's `printf '\033c'`), the user's modes, the library.
+// Back in the foreground, after Ctrl-Z or a stop from outside, the page is drawn for what is
+// there now: centred on the new size, in line drawing set up again, with the keys the user
+// set, the next tip from the new library.
 TEST(JobControl, WhatChangedWhileStoppedIsSeenBackInTheForeground) {
   struct Change {
     const char* name;
@@ -297,6 +298,15 @@ TEST(JobControl, WhatChangedWhileStoppedIsSeenBackInTheForeground) {
        },
        [](VtermSession& session) {
          return WaitForPage(session, 1) && WrongFrameCells(session, kTerminalLines).empty();
+       }},
+      {"the interrupt key changed to Ctrl-G", "xterm-256color",
+       [](VtermSession& session) {
+         session.Send("stty intr ^G; echo intr-set\r");
+         session.WaitForTextAnywhere("intr-set");
+       },
+       [](VtermSession& session) {
+         // Ctrl-C is then a key like any other: the next page, not the break.
+         return WaitForPage(session, 1) && session.Send("\x03") && WaitForPage(session, 2);
        }},
       {"the library replaced", "xterm-256color",
        [](VtermSession&) {
