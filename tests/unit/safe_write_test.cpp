@@ -214,6 +214,11 @@ TEST(SafeWrite, TheNextSaveRemovesWhatAKilledSaveLeft) {
     }
     WriteFile(".tipview.mine", "not of the scratch naming");  // four letters: not ours
     kept.insert(".tipview.mine");
+    // A name of the scratch naming for a file that has another: the user's, whatever it is
+    // called, never a save's own, which has that one name only.
+    WriteFile("linked", "the user's");
+    ASSERT_EQ(link("linked", ".tipview.Linked"), 0);
+    kept.insert({"linked", ".tipview.Linked"});
 
     EXPECT_FALSE(ReplaceFile("tipparam", "newer", ReplaceOptions{.rewrite_in_place = in_place}));
     EXPECT_EQ(ReadFile("tipparam"), "newer");
