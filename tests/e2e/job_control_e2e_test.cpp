@@ -225,6 +225,26 @@ TEST(JobControl, StartedInTheBackgroundThenFgIsAForegroundJob) {
   session.WaitExit();
 }
 
+// Where SIGTTOU is ignored or blocked, the terminal lets a background job set its modes and
+// write: started in the background, the viewer then draws at once rather than waiting.
+TEST(JobControl, StartedInTheBackgroundWhereTheTerminalLetsItDrawsAtOnce) {
+  for (const bool blocked : {false, true}) {
+    const char* name = blocked ? "SIGTTOU blocked" : "SIGTTOU ignored";
+    LibraryDir dir;
+    VtermSession::Options options = InteractiveShell();
+    if (blocked) options.blocked_signals = {SIGTTOU};
+    VtermSession session(options);
+    ASSERT_TRUE(session.WaitForTextAnywhere("$ ")) << name;
+    const std::string viewer = std::string(TIPVIEW_BINARY) + " -s";
+    session.Send((blocked ? viewer : "(trap '' TTOU; exec " + viewer + ")") + " &\r");
+    EXPECT_TRUE(WaitForPage(session, 1)) << name << "\n" << session.ScreenText();
+    session.Send("fg\r");
+    EscEndsTheRunWithStatus0(session);
+    session.Send("exit\r");
+    session.WaitExit();
+  }
+}
+
 // Ctrl-Z stops the viewer where a shell with job control can continue it: run by the shell
 // directly or through wrappers in its job, however deep, whatever else they ignore. A
 // wrapper that ignores the stop itself could not be stopped with it, so the viewer is not

@@ -78,6 +78,10 @@ VtermSession::VtermSession(const Options& options) {
     close(master_);
     if (login_tty(slave) != 0) _exit(126);
     UseKnownProcessState();
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal_number : options.blocked_signals) sigaddset(&blocked, signal_number);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
     if (!options.stdin_file.empty()) {
       const int in = open(options.stdin_file.c_str(), O_RDONLY);

@@ -36,10 +36,11 @@ class VtermSession {
     int rows = 25;
     int columns = 80;
     std::string shell_screen = "shell line 1\r\nshell line 2\r\n$ ";  // shown before the run
-    std::string stdin_file;           // when set, standard input comes from this file instead
-    bool alternate_screen = true;     // false: the emulator ignores it, as GNU screen may
-    bool unsized = false;             // the pty reports 0x0, as a serial console may
-    bool keep_terminal_side = false;  // hold the pty's other side, so input outlives the run
+    std::string stdin_file;            // when set, standard input comes from this file instead
+    bool alternate_screen = true;      // false: the emulator ignores it, as GNU screen may
+    bool unsized = false;              // the pty reports 0x0, as a serial console may
+    bool keep_terminal_side = false;   // hold the pty's other side, so input outlives the run
+    std::vector<int> blocked_signals;  // blocked in the program from its start
   };
 
   explicit VtermSession(const Options& options);
