@@ -137,6 +137,37 @@ TEST(JobControl, AnEndingSignalEndsAStoppedViewerWithoutFg) {
   }
 }
 
+// An ending signal that the viewer's caller blocked stays blocked while it is stopped, as it
+// would for any program: SIGTERM and SIGCONT leave it stopped, and `fg` brings the page back.
+TEST(JobControl, AnEndingSignalTheCallerBlockedStaysBlockedWhileStopped) {
+  LibraryDir dir;
+  // Through bash alone, which hands its signal mask on; dash's sh does not.
+  VtermSession::Options options = InteractiveShell();
+  options.blocked_signals = {SIGTERM};
+  VtermSession session(options);
+  ASSERT_TRUE(FirstPageOf(
+      session, "bash -c 'echo $$ > viewer.pid; exec " + std::string(TIPVIEW_BINARY) + " -s'\r"));
+  const pid_t viewer = ProcessId("viewer.pid");
+  ASSERT_GT(viewer, 0);
+  session.Send("\x1a");
+  ASSERT_TRUE(session.WaitForTextAnywhere("Stopped")) << session.ScreenText();
+  ASSERT_TRUE(session.WaitUntil([&] { return StateOf(viewer).state == 'T'; }));
+  kill(viewer, SIGTERM);
+  kill(viewer, SIGCONT);
+  // Continued in the background, it stops again to wait for the foreground.
+  std::this_thread::sleep_for(300ms);
+  session.WaitUntil([&] {
+    const char state = StateOf(viewer).state;
+    return state != 'R' && state != 'S';
+  });
+  EXPECT_EQ(StateOf(viewer).state, 'T') << "ended by a signal its caller blocked";
+  session.Send("fg\r");
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  EscEndsTheRunWithStatus0(session);
+  session.Send("exit\r");
+  session.WaitExit();
+}
+
 // Once its shell has gone, a stopped viewer can never be continued in the foreground: it ends
 // as after a hangup, at once, and never spins waiting.
 TEST(JobControl, AStoppedViewerWhoseShellHasGoneEndsAtOnce) {
