@@ -2,8 +2,13 @@
 // is stopped, a stop or a start from outside, a shell that goes away, keys that come while a
 // page is being drawn.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +21,7 @@
 #include <thread>
 
 #include "e2e_support.h"
+#include "job_control.h"
 #include "test_support.h"
 #include "vterm_session.h"
 
@@ -391,6 +397,62 @@ TEST(JobControl, WhatChangedWhileStoppedIsSeenBackInTheForeground) {
       session.Send("exit\r");
       session.WaitExit();
     }
+}
+
+// The rule read from the process tree where a wrapper between the shell and the viewer has
+// gone: the viewer is adopted by a reaper outside its session (systemd --user, a container's
+// init), which takes no terminal back, so no stop could be undone; with the wrapper there,
+// the session's shell is the one that would.
+TEST(JobControl, AStopCanBeUndoneOnlyWhereTheFirstAncestorOutsideTheGroupIsInTheSession) {
+  for (const bool wrapper_gone : {false, true}) {
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const pid_t reaper = getpid();
+    int answer[2];
+    ASSERT_EQ(pipe(answer), 0);
+    const pid_t shell = fork();
+    if (shell == 0) {
+      // A session of its own on a new terminal, as a login's shell has; its job (the wrapper
+      // and the viewer) a group of its own in the foreground.
+      int master = -1, slave = -1, go[2];
+      if (setsid() < 0 || openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 ||
+          ioctl(slave, TIOCSCTTY, 0) != 0 || pipe(go) != 0)
+        _exit(1);
+      const pid_t wrapper = fork();
+      if (wrapper == 0) {
+        setpgid(0, 0);
+        if (fork() == 0) {
+          // The viewer: once its wrapper is gone (where it goes), the rule is read.
+          for (int i = 0; i < 1000 && wrapper_gone && getppid() != reaper; ++i) usleep(2000);
+          const char undone = StopCanBeUndone(slave) ? 'y' : 'n';
+          [[maybe_unused]] const ssize_t said = write(answer[1], &undone, 1);
+          _exit(0);
+        }
+        char byte;
+        [[maybe_unused]] const ssize_t got = read(go[0], &byte, 1);
+        if (wrapper_gone) _exit(0);
+        pause();
+        _exit(0);
+      }
+      setpgid(wrapper, wrapper);
+      tcsetpgrp(slave, wrapper);
+      [[maybe_unused]] const ssize_t told = write(go[1], "g", 1);
+      pause();  // the shell stays, as a login's does
+      _exit(0);
+    }
+    close(answer[1]);
+    pollfd ready{answer[0], POLLIN, 0};
+    char undone = '?';
+    if (poll(&ready, 1, 5000) == 1) ASSERT_EQ(read(answer[0], &undone, 1), 1);
+    close(answer[0]);
+    // The shell's end hangs up its job; what was adopted is reaped here.
+    kill(shell, SIGKILL);
+    WaitForChild(shell);
+    for (int i = 0; i < 1000 && (waitpid(-1, nullptr, WNOHANG) >= 0 || errno != ECHILD); ++i)
+      usleep(2000);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_EQ(undone, wrapper_gone ? 'n' : 'y')
+        << (wrapper_gone ? "wrapper gone" : "wrapper there");
+  }
 }
 
 // Keys pressed while pages are being drawn keep the time they came: an ESC and, longer
