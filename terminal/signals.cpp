@@ -286,9 +286,13 @@ bool StopJob(int terminal_fd) {
   return StopGroupWith(SIGTSTP) && StopUntilForeground(terminal_fd);
 }
 
-bool InBackground(int terminal_fd) {
+bool AnotherInForeground(int terminal_fd) {
   const pid_t foreground = tcgetpgrp(terminal_fd);
-  if (foreground < 0 || foreground == getpgrp()) return false;
+  return foreground >= 0 && foreground != getpgrp();
+}
+
+bool InBackground(int terminal_fd) {
+  if (!AnotherInForeground(terminal_fd)) return false;
   // Where SIGTTOU is ignored or blocked the terminal lets a background job have its way.
   struct sigaction action = {};
   sigaction(SIGTTOU, nullptr, &action);

@@ -45,6 +45,9 @@ bool InForeground(int terminal_fd);
 // Whether we are a background job of the terminal on `terminal_fd`, our controlling one,
 // which a change of its modes would stop (SIGTTOU neither ignored nor blocked).
 bool InBackground(int terminal_fd);
+// Whether another process group is in the foreground of the terminal on `terminal_fd`, our
+// controlling one, whatever the terminal lets us do from the background.
+bool AnotherInForeground(int terminal_fd);
 
 // Stops the whole job (the process group) as the stop key does without us, and returns once
 // it is continued in the foreground of the terminal on `terminal_fd`; continued in the

@@ -333,6 +333,13 @@ PcKey TtyTerminal::ReadKey() {
   for (;;) {
     state_->ActOnSignals();
     if (state_->BreakPending()) return PcKey{.kind = PcKey::Kind::kInterrupted};
+    // Keys go to the foreground only. Drawn from the background (where the terminal lets a
+    // job write), the viewer waits, stopped, to be given the terminal, as a job that reads
+    // does; `fg` then continues it, and nothing is left waiting in the shell's modes.
+    if (signals::AnotherInForeground(state_->input)) {
+      state_->Continued();
+      continue;
+    }
     PcKey key;
     switch (state_->keys->Wait(std::nullopt, &key, signals::WaitMask())) {
       case KeyReader::Event::kKey:

@@ -263,7 +263,9 @@ TEST(JobControl, StartedInTheBackgroundThenFgIsAForegroundJob) {
 }
 
 // Where SIGTTOU is ignored or blocked, the terminal lets a background job set its modes and
-// write: started in the background, the viewer then draws at once rather than waiting.
+// write: started in the background, the viewer then draws at once rather than waiting. Keys
+// go to the foreground only, so it then waits, stopped, as a job that reads does; `fg`
+// continues it with its modes and its page.
 TEST(JobControl, StartedInTheBackgroundWhereTheTerminalLetsItDrawsAtOnce) {
   for (const bool blocked : {false, true}) {
     const char* name = blocked ? "SIGTTOU blocked" : "SIGTTOU ignored";
@@ -274,8 +276,23 @@ TEST(JobControl, StartedInTheBackgroundWhereTheTerminalLetsItDrawsAtOnce) {
     ASSERT_TRUE(session.WaitForTextAnywhere("$ ")) << name;
     const std::string viewer = std::string(TIPVIEW_BINARY) + " -s";
     session.Send((blocked ? viewer : "(trap '' TTOU; exec " + viewer + ")") + " &\r");
-    EXPECT_TRUE(WaitForPage(session, 1)) << name << "\n" << session.ScreenText();
+    const std::string banner = Banner(1);
+    const auto said = [&](const std::string& text) {
+      return session.Output().find(text) != std::string::npos;
+    };
+    EXPECT_TRUE(session.WaitUntil([&] { return said(banner); })) << name << ": not drawn\n"
+                                                                 << session.ScreenText();
+    // The shell says a job has stopped when it next shows its prompt.
+    bool stopped = false;
+    for (int tries = 0; tries < 50 && !stopped; ++tries) {
+      session.Send("jobs\r");
+      stopped = session.WaitUntil([&] { return said("Stopped"); }, 100ms);
+    }
+    ASSERT_TRUE(stopped) << name << "\n" << session.ScreenText();
+    EXPECT_LT(session.Output().find(banner), session.Output().find("Stopped")) << name;
     session.Send("fg\r");
+    ASSERT_TRUE(WaitForPage(session, 1)) << name << "\n" << session.ScreenText();
+    EXPECT_TRUE(session.WaitUntil([&] { return OursAreTheModes(session.ModesNow()); })) << name;
     EscEndsTheRunWithStatus0(session);
     session.Send("exit\r");
     session.WaitExit();
