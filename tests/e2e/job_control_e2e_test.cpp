@@ -459,7 +459,9 @@ TEST(JobControl, AStopCanBeUndoneOnlyWhereTheFirstAncestorOutsideTheGroupIsInThe
     close(answer[1]);
     pollfd ready{answer[0], POLLIN, 0};
     char undone = '?';
-    if (poll(&ready, 1, 5000) == 1) ASSERT_EQ(read(answer[0], &undone, 1), 1);
+    if (poll(&ready, 1, 5000) == 1) {
+      EXPECT_EQ(read(answer[0], &undone, 1), 1);
+    }
     close(answer[0]);
     // The shell's end hangs up its job; what was adopted is reaped here.
     kill(shell, SIGKILL);
