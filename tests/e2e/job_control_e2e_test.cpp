@@ -105,6 +105,17 @@ void EscEndsTheRunWithStatus0(VtermSession& session) {
   EXPECT_TRUE(session.WaitForTextAnywhere("status=0")) << session.ScreenText();
 }
 
+// Whether the shell says, within five seconds, that a job has stopped: it says so when it
+// next shows its prompt, so `jobs` asks for one again and again.
+[[nodiscard]] bool TheShellSaysAJobStopped(VtermSession& session) {
+  for (int tries = 0; tries < 50; ++tries) {
+    session.Send("jobs\r");
+    if (session.WaitUntil([&] { return Occurrences(session.Output(), "Stopped") > 0; }, 100ms))
+      return true;
+  }
+  return false;
+}
+
 bool OursAreTheModes(const termios& modes) {
   return (modes.c_lflag & (ICANON | ECHO)) == 0 && (modes.c_iflag & (IXON | IXOFF)) == 0 &&
          (modes.c_lflag & ISIG) != 0;
@@ -238,14 +249,7 @@ TEST(JobControl, StartedInTheBackgroundThenFgIsAForegroundJob) {
   VtermSession session(InteractiveShell());
   ASSERT_TRUE(session.WaitForTextAnywhere("$ "));
   session.Send(std::string(TIPVIEW_BINARY) + " -s &\r");
-  // The shell says a job has stopped when it next shows its prompt.
-  bool stopped = false;
-  for (int tries = 0; tries < 50 && !stopped; ++tries) {
-    session.Send("jobs\r");
-    stopped =
-        session.WaitUntil([&] { return Occurrences(session.Output(), "Stopped") > 0; }, 100ms);
-  }
-  ASSERT_TRUE(stopped) << session.ScreenText();
+  ASSERT_TRUE(TheShellSaysAJobStopped(session)) << session.ScreenText();
   EXPECT_FALSE(session.OnAlternateScreen()) << "drawn from the background";
   session.Send("fg\r");
   ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
@@ -282,13 +286,7 @@ TEST(JobControl, StartedInTheBackgroundWhereTheTerminalLetsItDrawsAtOnce) {
     };
     EXPECT_TRUE(session.WaitUntil([&] { return said(banner); })) << name << ": not drawn\n"
                                                                  << session.ScreenText();
-    // The shell says a job has stopped when it next shows its prompt.
-    bool stopped = false;
-    for (int tries = 0; tries < 50 && !stopped; ++tries) {
-      session.Send("jobs\r");
-      stopped = session.WaitUntil([&] { return said("Stopped"); }, 100ms);
-    }
-    ASSERT_TRUE(stopped) << name << "\n" << session.ScreenText();
+    ASSERT_TRUE(TheShellSaysAJobStopped(session)) << name << "\n" << session.ScreenText();
     EXPECT_LT(session.Output().find(banner), session.Output().find("Stopped")) << name;
     session.Send("fg\r");
     ASSERT_TRUE(WaitForPage(session, 1)) << name << "\n" << session.ScreenText();
