@@ -37,8 +37,47 @@ bool IsSeparator(int byte) {
   return byte >= 0 && byte <= 32;
 }
 
+// The file's bytes as the reading takes them, with the kinds of line end among them and the
+// first of them kept, for what a person reads there.
+class WatchedReader {
+ public:
+  static constexpr int kEnd = ByteReader::kEnd;
+  // No file of four numbers a person wrote is longer.
+  static constexpr std::size_t kMostKept = 4096;
+
+  explicit WatchedReader(ByteReader& reader) : reader_(reader) {}
+  int Peek() { return reader_.Peek(); }
+  void Advance() {
+    const int byte = reader_.Peek();
+    if (byte == kLineFeed) {
+      (after_cr_ ? cr_lfs_ : lone_lfs_) += 1;
+    } else if (after_cr_) {
+      ++lone_crs_;
+    }
+    after_cr_ = byte == kCarriageReturn;
+    if (kept_.size() < kMostKept) kept_ += static_cast<char>(byte);
+    reader_.Advance();
+  }
+  int Error() const { return reader_.Error(); }
+  bool Cut() const { return reader_.Cut(); }
+  int ByteAfterLimit() const { return reader_.ByteAfterLimit(); }
+
+  // Not CR LF throughout: an LF alone, or CR LF beside a CR alone.
+  bool OddLineEnds() const {
+    const std::size_t lone_crs = lone_crs_ + (after_cr_ ? 1 : 0);
+    return lone_lfs_ > 0 || (cr_lfs_ > 0 && lone_crs > 0);
+  }
+  std::string_view Kept() const { return kept_; }
+
+ private:
+  ByteReader& reader_;
+  bool after_cr_ = false;  // the byte taken last was a CR
+  std::size_t cr_lfs_ = 0, lone_crs_ = 0, lone_lfs_ = 0;
+  std::string kept_;
+};
+
 // Consumes the rest of the line and its end (CR, or CR LF).
-void SkipToNextLine(ByteReader& reader) {
+void SkipToNextLine(WatchedReader& reader) {
   for (int byte = reader.Peek(); byte != ByteReader::kEnd; byte = reader.Peek()) {
     reader.Advance();
     if (byte == kCarriageReturn) {
@@ -53,7 +92,7 @@ std::string Where(const std::string& name, const std::string& directory) {
   return NameInDirectory(name, directory);
 }
 
-void CheckRead(const ByteReader& reader, std::uint32_t location, const std::string& where) {
+void CheckRead(const WatchedReader& reader, std::uint32_t location, const std::string& where) {
   if (reader.Error())
     StopWithError(ErrorNumberFor(reader.Error()), location,
                   "cannot read " + where + ": " + SystemErrorInWords(reader.Error()));
@@ -61,7 +100,7 @@ void CheckRead(const ByteReader& reader, std::uint32_t location, const std::stri
 
 // Reads one number, passing over blanks and control bytes across line ends. 0 at the end of
 // the text; 0 and `malformed` set when the text there is not a number.
-std::int32_t ReadInteger(ByteReader& reader, bool& malformed, std::string& text) {
+std::int32_t ReadInteger(WatchedReader& reader, bool& malformed, std::string& text) {
   malformed = false;
   text.clear();
   while (IsSeparator(reader.Peek())) reader.Advance();
@@ -116,7 +155,7 @@ constexpr ColourLine kBackColourLine{4, "the background", location::kSettingsBac
                                      location::kSettingsBackColourCut};
 
 // Reads the colour of line `colour.line` (2 to 4, as written when no line is blank).
-std::int16_t ReadColour(ByteReader& reader, const ColourLine& colour, const std::string& where) {
+std::int16_t ReadColour(WatchedReader& reader, const ColourLine& colour, const std::string& where) {
   const int line = colour.line;
   const char* meaning = colour.meaning;
   bool malformed = false;
@@ -139,38 +178,43 @@ std::int16_t ReadColour(ByteReader& reader, const ColourLine& colour, const std:
   return Low16Bits(value);
 }
 
-// Four numbers on lines ended by LF, read as the viewer reads lines ended by CR: the first
-// line's number with the blanks around it passed over; then each colour past blanks, tabs
-// and blank lines, up to the next blank, the rest of its line passed over. The next tip's
-// index and three colours that `tiplib settings` takes; nothing where a number is missing
-// or the lines hold anything else.
-std::optional<Settings> SettingsOfLines(std::string_view text) {
+// What a person reads in the file's text: lines ended by CR LF, CR or LF; the first line's
+// number with the blanks around it passed over; then each colour past blanks, tabs and blank
+// lines, up to the next blank, the rest of its line passed over. Each value that is missing,
+// not a number or out of range is the standard one.
+Settings SettingsOfLines(std::string_view text) {
   auto is_blank = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
-  std::int32_t values[4] = {};
-  const std::size_t first_end = std::min(text.find('\n'), text.size());
+  auto line_end = [](char c) { return c == '\r' || c == '\n'; };
+  auto next_line = [&](std::string_view& rest) {
+    std::size_t end = 0;
+    while (end < rest.size() && !line_end(rest[end])) ++end;
+    if (end < rest.size() && rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n')
+      ++end;
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  };
+  Settings meant = kStandardSettings;
+  std::size_t first_end = 0;
+  while (first_end < text.size() && !line_end(text[first_end])) ++first_end;
   std::string_view first = text.substr(0, first_end);
-  text.remove_prefix(first_end);
+  next_line(text);
   while (!first.empty() && is_blank(first.front())) first.remove_prefix(1);
   while (!first.empty() && is_blank(first.back())) first.remove_suffix(1);
-  const std::optional<std::int32_t> index = ParseNumber(first);
-  if (!index) return std::nullopt;
-  values[0] = *index;
-  for (int i = 1; i < 4; ++i) {
+  if (const std::optional<std::int32_t> index = ParseNumber(first);
+      index && *index >= 0 && *index < static_cast<std::int32_t>(kMostTips))
+    meant.tip_index = static_cast<std::int16_t>(*index);
+  std::int16_t* colours[] = {&meant.colours.text_colour, &meant.colours.high_colour,
+                             &meant.colours.back_colour};
+  for (std::int16_t* colour : colours) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    if (text.empty()) break;
     std::size_t end = 0;
     while (end < text.size() && !is_blank(text[end])) ++end;
-    const std::optional<std::int32_t> number = ParseNumber(text.substr(0, end));
-    if (!number) return std::nullopt;
-    values[i] = *number;
-    text.remove_prefix(std::min(text.find('\n', end), text.size()));
+    if (const std::optional<std::int32_t> number = ParseNumber(text.substr(0, end));
+        number && *number >= 0 && *number <= 255)
+      *colour = static_cast<std::int16_t>(*number);
+    next_line(text);
   }
-  if (values[0] < 0 || values[0] >= static_cast<std::int32_t>(kMostTips)) return std::nullopt;
-  for (int i = 1; i < 4; ++i)
-    if (values[i] < 0 || values[i] > 255) return std::nullopt;
-  return Settings{
-      static_cast<std::int16_t>(values[0]),
-      ColourSet{static_cast<std::int16_t>(values[1]), static_cast<std::int16_t>(values[2]),
-                static_cast<std::int16_t>(values[3])}};
+  return meant;
 }
 
 // The words of what actually failed: the system's own for the error it gave, never those
@@ -182,7 +226,8 @@ std::string FailureInWords(const WriteFailure& failure) {
 
 }  // namespace
 
-Settings ReadSettings(ByteReader& reader, const std::string& where, LineFeedEnds* line_feeds) {
+Settings ReadSettings(ByteReader& bytes, const std::string& where, SettingsReading* reading) {
+  WatchedReader reader(bytes);
   ShortString<255> index_text;
   for (int byte = reader.Peek(); byte != ByteReader::kEnd && byte != kCarriageReturn;
        byte = reader.Peek()) {
@@ -191,13 +236,6 @@ Settings ReadSettings(ByteReader& reader, const std::string& where, LineFeedEnds
     index_text.Append(std::string_view(&ch, 1));
     reader.Advance();
   }
-  if (line_feeds) {
-    line_feeds->first_line = index_text.View();
-    line_feeds->found =
-        reader.Peek() != kCarriageReturn && index_text.View().find('\n') != std::string_view::npos;
-    line_feeds->written =
-        line_feeds->found ? SettingsOfLines(index_text.View()) : std::optional<Settings>();
-  }
   SkipToNextLine(reader);
   CheckRead(reader, location::kSettingsIndexLine, where);
   Settings settings;
@@ -205,11 +243,17 @@ Settings ReadSettings(ByteReader& reader, const std::string& where, LineFeedEnds
   settings.colours.high_colour = ReadColour(reader, kHighColourLine, where);
   settings.colours.back_colour = ReadColour(reader, kBackColourLine, where);
   settings.tip_index = Low16Bits(TextToInteger(index_text));
+  if (reading) {
+    reading->first_line = index_text.View();
+    reading->read = settings;
+    reading->odd_line_ends = reader.OddLineEnds();
+    reading->meant = reading->odd_line_ends ? SettingsOfLines(reader.Kept()) : settings;
+  }
   return settings;
 }
 
 Settings LoadSettings(const std::string& directory, std::string& found, const LockPause& pause,
-                      LineFeedEnds* line_feeds) {
+                      SettingsReading* reading) {
   DataFile file;
   int errno_value = 0;
   if (const int error = DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file,
@@ -218,14 +262,17 @@ Settings LoadSettings(const std::string& directory, std::string& found, const Lo
                   OpenFailure(error, errno_value, kSettingsFileName, directory,
                               "run 'tiplib init " + DisplayDirectory(directory) + "' to make one"));
   const std::string where = Where(found, directory);
-  if (const int error = file.LockShared(pause))
-    StopWithError(ErrorNumberFor(error), location::kSettingsLoadLock,
-                  error == EWOULDBLOCK ? where +
-                                             " is locked by another program, which has not let "
-                                             "go of it in 2 seconds; try again when it is done"
-                                       : "cannot lock " + where + ": " + std::strerror(error));
+  const int lock_error = file.LockShared(pause);
+  if (reading) reading->unlocked = lock_error == ENOLCK;
+  if (lock_error != 0 && lock_error != ENOLCK)
+    StopWithError(ErrorNumberFor(lock_error), location::kSettingsLoadLock,
+                  lock_error == EWOULDBLOCK
+                      ? where +
+                            " is locked by another program, which has not let "
+                            "go of it in 2 seconds; try again when it is done"
+                      : "cannot lock " + where + ": " + std::strerror(lock_error));
   ByteReader reader(file.fd(), kMostBytesRead);
-  const Settings settings = ReadSettings(reader, where, line_feeds);
+  const Settings settings = ReadSettings(reader, where, reading);
   if (const int error = file.Close())
     StopWithError(ErrorNumberFor(error), location::kSettingsClose,
                   "cannot close " + where + ": " + SystemErrorInWords(error));
@@ -242,8 +289,8 @@ std::string SettingsText(const Settings& settings) {
   return text;
 }
 
-std::string LineFeedMend(const std::string& directory_shown, const LineFeedEnds& line_feeds) {
-  const Settings meant = line_feeds.written.value_or(kStandardSettings);
+std::string LineEndMend(const std::string& directory_shown, const SettingsReading& reading) {
+  const Settings& meant = reading.meant;
   return "tiplib settings " + ShellWord(directory_shown) + " --next " +
          std::to_string(meant.tip_index + 1) + " --colours " +
          std::to_string(meant.colours.text_colour) + " " +
@@ -251,14 +298,23 @@ std::string LineFeedMend(const std::string& directory_shown, const LineFeedEnds&
          std::to_string(meant.colours.back_colour);
 }
 
-void SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,
+std::string OddLineEndsInWords(const SettingsReading& reading) {
+  const Settings& read = reading.read;
+  return "does not end every line with CR LF, so the viewer, which ends lines at CR, reads "
+         "it as tip " +
+         std::to_string(read.tip_index + 1) + " and colours " +
+         std::to_string(read.colours.text_colour) + ", " +
+         std::to_string(read.colours.high_colour) + ", " + std::to_string(read.colours.back_colour);
+}
+
+bool SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,
                   const FileCalls& calls, const LockPause& pause) {
   const std::string file_name = name.empty() ? kSavedFileName : name;
   const std::string path = JoinPath(directory, file_name);
   const WriteFailure failure =
       ReplaceFile(path, SettingsText(settings),
                   ReplaceOptions{.rewrite_in_place = true, .lock_pause = pause}, calls);
-  if (!failure) return;
+  if (!failure) return failure.unlocked;
   StopWithError(failure.number, SaveLocation(failure.step),
                 "cannot save " + Where(file_name, directory) + ": " +
                     DescribeFailure(failure, FailureInWords(failure)) +

@@ -11,13 +11,15 @@ namespace tipview {
 struct FileCalls {
   FileCalls();  // the real calls
 
-  // Creates and opens a new file in the directory of a pattern ending in XXXXXX: unnamed
-  // (O_TMPFILE) where the file system allows, the pattern then left as it was; else under a
-  // name made from the pattern, as mkstemp does.
-  int (*make_temporary)(char* pattern);
+  // Creates and opens a new file without a name in `directory`, read and written, as
+  // open(2) with O_TMPFILE does; EOPNOTSUPP where the file system has no such files.
+  int (*make_unnamed)(const char* directory);
+  // Creates and opens the new file `path`, read and written, never over one (EEXIST).
+  int (*make_named)(const char* path);
   // Opens an existing file for reading and writing, as open(2) does.
   int (*open_in_place)(const char* path);
-  // One try at an open-file lock on the whole file, as fcntl(F_OFD_SETLK) does.
+  // One try at an open-file lock on the whole file, as fcntl(F_OFD_SETLK) does; ENOLCK
+  // where the file system takes no locks.
   int (*try_lock)(int fd, bool exclusive);
   int (*fchmod)(int fd, mode_t mode);
   int (*fchown)(int fd, uid_t owner, gid_t group);
@@ -28,7 +30,8 @@ struct FileCalls {
   int (*fsync)(int fd);
   int (*close)(int fd);
   int (*rename)(const char* from, const char* to);
-  // Makes a new name for a file, following a symbolic link such as /proc/self/fd/N.
+  // Makes a new name for a file, following a symbolic link such as /proc/self/fd/N (ENOENT
+  // where /proc is not there).
   int (*link)(const char* from, const char* to);
 };
 

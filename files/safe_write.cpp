@@ -24,7 +24,12 @@
 namespace tipview {
 
 FileCalls::FileCalls()
-    : make_temporary(OpenNewFile),
+    : make_unnamed([](const char* directory) {
+        return ::open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+      }),
+      make_named([](const char* path) {
+        return ::open(path, O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+      }),
       open_in_place([](const char* path) {
         return ::open(path, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
       }),
@@ -44,8 +49,12 @@ FileCalls::FileCalls()
 
 namespace {
 
-// The end of a temporary file's pattern, left as it was where the file has no name.
-constexpr std::string_view kPatternEnd = "XXXXXX";
+// The errors of a file system that has no unnamed files (or a kernel that does not know
+// O_TMPFILE): only then is a named scratch file worth a try, as any other failure (a full
+// disk, no such folder) would fail it the same way.
+bool NoUnnamedFiles(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
 
 WriteFailure Failed(int errno_value, WriteStep step) {
   return {ErrorNumberFor(errno_value), step, errno_value};
@@ -88,7 +97,7 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
   if (exists && options.only_if_absent) return Failed(EEXIST, WriteStep::kCheck);
   exists_ = exists;
   // What a save killed before its end left here goes first: nothing of ours piles up.
-  RemoveAbandonedScratchFiles(DirectoryOf(target_));
+  RemoveAbandonedScratchFiles(DirectoryOf(target_), calls_);
   // A rename would leave the file's other names with the old text: as editors keep a file's
   // links, it is written in place.
   if (exists && options.rewrite_in_place && existing.st_nlink > 1) return OpenInPlace();
@@ -100,78 +109,115 @@ WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOption
     return Failed(error, WriteStep::kCreate);
   }
   if (exists) {
-    // Best effort, as a copy keeps what it can: a file system without modes still saves.
-    calls_.fchmod(fd_, existing.st_mode & 07777);
-    // Keep the owner when someone else's file is saved (root, say); harmless if refused.
-    [[maybe_unused]] const int kept = calls_.fchown(fd_, existing.st_uid, existing.st_gid);
+    mode_ = existing.st_mode & 07777;
+    owner_ = existing.st_uid;
+    group_ = existing.st_gid;
   } else {
-    calls_.fchmod(fd_, NewFileMode());
+    mode_ = NewFileMode();
   }
+  KeepModeAndOwner();
   return {};
 }
 
-int FileReplacement::MakeTemporary() {
-  // A name taken from under a save by a removal of abandoned files (between its creation
-  // and its lock, where the file system has no unnamed files) is made again.
-  constexpr int kMostTries = 8;
-  for (int tries = 0; tries < kMostTries; ++tries) {
-    temporary_ = ScratchPattern(DirectoryOf(target_));
-    fd_ = calls_.make_temporary(temporary_.data());
-    if (fd_ < 0) {
-      const int error = errno;
-      temporary_.clear();
-      return error;
-    }
-    // A pattern left as it was: the file has no name until it is whole.
-    unnamed_ = std::string_view(temporary_).ends_with(kPatternEnd);
-    if (unnamed_) temporary_.clear();
-    // Locked from before it has a name until it is in place: a file left locked by nobody
-    // was left by a save that was killed.
-    held_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    const int error = held_ < 0 ? errno : HoldScratchFile(fd_);
-    if (error != 0) {
-      Abandon();
-      return error;
-    }
-    struct stat opened;
-    struct stat named;
-    if (unnamed_ || (fstat(fd_, &opened) == 0 && stat(temporary_.c_str(), &named) == 0 &&
-                     opened.st_dev == named.st_dev && opened.st_ino == named.st_ino))
-      return 0;
-    temporary_.clear();  // the name is no longer this file's
-    Abandon();
-  }
-  return EEXIST;
+void FileReplacement::KeepModeAndOwner() {
+  // Best effort, as a copy keeps what it can: a file system without modes still saves.
+  calls_.fchmod(fd_, mode_);
+  // Keep the owner when someone else's file is saved (root, say); harmless if refused.
+  if (exists_) [[maybe_unused]]
+    const int kept = calls_.fchown(fd_, owner_, group_);
 }
 
-WriteFailure FileReplacement::Name(const std::string& name) {
-  const std::string open_file = "/proc/self/fd/" + std::to_string(held_);
-  if (!name.empty()) {
-    // Where nothing may be overwritten: fails if a file has appeared meanwhile.
-    return calls_.link(open_file.c_str(), name.c_str()) == 0 ? WriteFailure{}
-                                                             : Failed(errno, WriteStep::kReplace);
+int FileReplacement::MakeTemporary() {
+  const std::string directory = DirectoryOf(target_);
+  fd_ = calls_.make_unnamed(directory.empty() ? "." : directory.c_str());
+  if (fd_ < 0) return NoUnnamedFiles(errno) ? MakeNamed(errno) : errno;
+  unnamed_ = true;
+  // Locked from before it has a name until it is in place: a file left locked by nobody
+  // was left by a save that was killed. The lock stays with this second descriptor once
+  // the first is closed.
+  held_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  int error = held_ < 0 ? errno : 0;
+  if (error == 0 && calls_.try_lock(held_, true) != 0) {
+    error = errno == ENOLCK ? 0 : errno;
+    unlocked_ = true;
   }
-  // A name of its own beside the file it replaces, for the rename that puts it in place.
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::uint64_t seed = static_cast<std::uint64_t>(getpid()) * 0x9E3779B97F4A7C15u ^
-                       static_cast<std::uint64_t>(held_) ^ reinterpret_cast<std::uintptr_t>(this);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = JoinPath(DirectoryOf(target_), ".tipview.");
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    seed ^= static_cast<std::uint64_t>(now.tv_nsec) + static_cast<std::uint64_t>(attempt);
-    for (int i = 0; i < 6; ++i) {
-      seed = seed * 6364136223846793005u + 1442695040888963407u;
-      candidate += kLetters[(seed >> 33) % (sizeof kLetters - 1)];
-    }
-    if (calls_.link(open_file.c_str(), candidate.c_str()) == 0) {
-      temporary_ = candidate;
+  if (error != 0) Abandon();
+  return error;
+}
+
+int FileReplacement::MakeNamed(int unnamed_error) {
+  const std::string directory = DirectoryOf(target_);
+  bool locked = false;
+  fd_ = OpenNamedScratch(directory, calls_, temporary_, locked);
+  if (fd_ < 0) {
+    // A folder that is there but makes no file of either kind (/proc) says why by the first
+    // refusal: "no such file" would name the wrong cause.
+    struct stat folder;
+    const int error = errno;
+    return error == ENOENT && unnamed_error != 0 &&
+                   stat(directory.empty() ? "." : directory.c_str(), &folder) == 0
+               ? unnamed_error
+               : error;
+  }
+  unnamed_ = false;
+  unlocked_ = unlocked_ || !locked;
+  held_ = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (held_ < 0) {
+    const int error = errno;
+    Abandon();
+    return error;
+  }
+  return 0;
+}
+
+WriteFailure FileReplacement::Name() {
+  const std::string open_file = "/proc/self/fd/" + std::to_string(held_);
+  if (options_.only_if_absent) {
+    // Where nothing may be overwritten: fails if a file has appeared meanwhile.
+    if (calls_.link(open_file.c_str(), target_.c_str()) == 0) {
+      linked_in_place_ = true;
       return {};
     }
+    if (errno != ENOENT) return Failed(errno, WriteStep::kReplace);
+    return NameByCopy();
+  }
+  // A name of its own beside the file it replaces, for the rename that puts it in place.
+  for (int slot = 0; slot < kScratchSlots; ++slot) {
+    const std::string name = ScratchName(DirectoryOf(target_), slot);
+    if (calls_.link(open_file.c_str(), name.c_str()) == 0) {
+      temporary_ = name;
+      return {};
+    }
+    if (errno == ENOENT) return NameByCopy();
     if (errno != EEXIST) return Failed(errno, WriteStep::kReplace);
   }
   return Failed(EEXIST, WriteStep::kReplace);
+}
+
+WriteFailure FileReplacement::NameByCopy() {
+  // No /proc to link the unnamed file through (a chroot, a sandbox): its bytes go to a
+  // named scratch file, which is then put in place as on a file system without unnamed
+  // files.
+  const int unnamed = std::exchange(held_, -1);
+  struct UnnamedCloser {
+    int fd;
+    ~UnnamedCloser() { ::close(fd); }
+  } closer{unnamed};
+  if (const int error = MakeNamed(0)) return Failed(error, WriteStep::kCreate);
+  KeepModeAndOwner();
+  char piece[16 * 1024];
+  for (off_t at = 0;;) {
+    const ssize_t got = calls_.pread(unnamed, piece, sizeof piece, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Failed(errno, WriteStep::kReplace);
+    if (got == 0) break;
+    if (WriteFailure failure = WriteAll(std::string_view(piece, static_cast<std::size_t>(got))))
+      return failure;
+    at += got;
+  }
+  if (calls_.fsync(fd_) != 0) return Failed(errno, WriteStep::kFlush);
+  if (calls_.close(std::exchange(fd_, -1)) != 0) return Failed(errno, WriteStep::kClose);
+  return {};
 }
 
 WriteFailure FileReplacement::OpenInPlace() {
@@ -223,8 +269,10 @@ WriteFailure FileReplacement::Write(std::string_view bytes) {
 
 WriteFailure FileReplacement::CommitInPlace() {
   // Readers take a shared lock, so none sees the file between the write and the cut.
-  if (const int error = LockFile(fd_, true, options_.lock_pause, calls_.try_lock))
-    return Failed(error, WriteStep::kLock);
+  if (const int error = LockFile(fd_, true, options_.lock_pause, calls_.try_lock)) {
+    if (error != ENOLCK) return Failed(error, WriteStep::kLock);
+    unlocked_ = true;  // a file system that takes no locks: written all the same
+  }
   // The old text, put back should a step fail once the new one is written: what the new
   // text covers of it, and what the cut to the new length would drop, as far as a file of
   // settings ever goes (the rest of a larger one is never touched before the cut).
@@ -263,13 +311,8 @@ WriteFailure FileReplacement::Commit() {
     failure = Failed(errno, WriteStep::kClose);
   // Whole, on the disk and closed: only now does an unnamed file get a name, through the
   // descriptor that holds its lock, for no longer than the rename takes.
-  const bool linked_in_place = !failure && unnamed_ && options_.only_if_absent;
-  if (!failure && unnamed_) failure = Name(linked_in_place ? target_ : std::string());
-  if (linked_in_place) {
-    Abandon();
-    return failure;
-  }
-  if (!failure && !in_place_) {
+  if (!failure && unnamed_) failure = Name();
+  if (!failure && !in_place_ && !linked_in_place_) {
     // A link where nothing may be overwritten: it fails if a file has appeared meanwhile.
     const int placed = options_.only_if_absent ? calls_.link(temporary_.c_str(), target_.c_str())
                                                : calls_.rename(temporary_.c_str(), target_.c_str());
@@ -287,6 +330,7 @@ WriteFailure FileReplacement::Commit() {
   if (const int fd = std::exchange(fd_, -1); fd >= 0 && calls_.close(fd) != 0 && !failure)
     failure = Failed(errno, WriteStep::kClose);
   Abandon();
+  failure.unlocked = unlocked_;
   return failure;
 }
 

@@ -15,6 +15,7 @@ struct WriteFailure {
   WriteStep step = WriteStep::kCheck;
   int errno_value = 0;        // the system's own number, for messages
   bool foreign_link = false;  // kLink: a link on the way belongs to someone else
+  bool unlocked = false;      // done without locks: the file system takes none (ENOLCK)
   explicit operator bool() const { return number != 0; }
 };
 
@@ -36,7 +37,10 @@ struct ReplaceOptions {
 // failure at any step leaves the old file byte for byte. Where the file system allows, the
 // temporary file has no name until it is whole and on the disk, and has one only for the
 // moment of the rename; it is locked all along, so the next save removes one that a SIGKILL
-// or a power cut left in that moment. An existing file keeps its mode
+// or a power cut left in that moment. Where the file system has no unnamed files, or there
+// is no /proc to name one through, the new file is a named scratch file from the start.
+// Where the file system takes no locks, the save goes on without them and says so in its
+// result. An existing file keeps its mode
 // and owner; a symbolic link is followed to the file it names (when the link belongs to
 // the running user or to root) and stays a link. An existing file with no write permission
 // bits is refused with 5, whoever runs it. A replacement not committed removes its
@@ -55,8 +59,15 @@ class FileReplacement {
  private:
   // Makes the temporary file, locked: 0, or the error.
   int MakeTemporary();
+  // Makes it a named scratch file beside the target, where the file system has no unnamed
+  // files (`unnamed_error` the refusal, for what is said), or no /proc to name one through.
+  int MakeNamed(int unnamed_error);
+  void KeepModeAndOwner();
   WriteFailure WriteAll(std::string_view bytes);
-  WriteFailure Name(const std::string& name);
+  // Gives the unnamed file a name: the target where nothing may be overwritten, else a
+  // scratch name beside it.
+  WriteFailure Name();
+  WriteFailure NameByCopy();
   WriteFailure OpenInPlace();
   WriteFailure CommitInPlace();
   WriteFailure InPlaceFromTemporary();
@@ -72,6 +83,11 @@ class FileReplacement {
   bool exists_ = false;   // a file stood there at the start
   bool unnamed_ = false;  // the new file has no name yet (O_TMPFILE)
   bool in_place_ = false;
+  bool linked_in_place_ = false;  // the unnamed file was linked in as the target itself
+  bool unlocked_ = false;         // the file system takes no locks: done without them
+  mode_t mode_ = 0600;            // the new file's mode: the old one's, or the umask's
+  uid_t owner_ = 0;               // the old file's owner and group, kept where allowed
+  gid_t group_ = 0;
 };
 
 // What went wrong, in words: what the step means where it says more than the error (a

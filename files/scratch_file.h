@@ -3,31 +3,42 @@
 #include <string>
 #include <string_view>
 
+#include "file_calls.h"
+
 namespace tipview {
 
-// The pattern of a scratch file beside the files of `directory`: ".tipview." and six
-// letters or digits, as mkstemp makes them.
-std::string ScratchPattern(const std::string& directory);
-// Whether `name` is one that ScratchPattern gives.
+// How many scratch names a directory has: as many saves as that may be at work in one
+// directory at once.
+inline constexpr int kScratchSlots = 1000;
+
+// The scratch file's name in slot `slot` beside the files of `directory`: ".tipview-save-",
+// the slot's three digits and ".scratch", a form no person gives a file. A fixed set of
+// names (as an editor's swap files) lets a save find what a killed save left by looking up
+// names, never by listing a directory of any size.
+std::string ScratchName(const std::string& directory, int slot);
+// Whether `name` is one that ScratchName gives.
 bool IsScratchName(std::string_view name);
 
-// Takes the exclusive open-file lock on a new scratch file, held as long as the file is
-// open: while it is held the file belongs to a save still at work. 0, or the error.
-int HoldScratchFile(int fd);
-// Removes the scratch files in `directory` that a save killed before its end left behind
-// (SIGKILL, a power cut): those of ours by name, of the running user's, with no other link,
-// that no open file holds locked. Never another user's file, never one in use.
-void RemoveAbandonedScratchFiles(const std::string& directory);
+// Removes the scratch files beside the files of `directory` that a save killed before its
+// end left behind (SIGKILL, a power cut): those of the scratch form, looked up slot by slot
+// up to the first free one, of the running user's, with no other link, that no save at
+// work holds locked (tried through `calls.try_lock`). Where the file system takes no locks,
+// one untouched for a minute.
+// Never another user's file, never one in use, and never a lock on a file a save may be
+// about to lock: a save never fails because another one cleaned up.
+void RemoveAbandonedScratchFiles(const std::string& directory, const FileCalls& calls);
+
+// A new scratch file of our form in `directory`, read and written, under the first free
+// slot, and locked (exclusive, through `calls.try_lock`) before it is used: -1 with errno
+// set where none can be made. `name` is set to its path; `locked` is false where the file
+// system takes no locks. A file that a cleanup took hold of before its lock is left to that
+// cleanup, and the next slot is taken.
+int OpenNamedScratch(const std::string& directory, const FileCalls& calls, std::string& name,
+                     bool& locked);
 
 // The folder for scratch copies of standard input or output: TMPDIR when set and not
 // empty, else /tmp.
 std::string ScratchFolder();
-
-// A new file, read and written, in the directory of `pattern` (a path ending in XXXXXX):
-// unnamed (O_TMPFILE) where the file system allows, `pattern` then left as it was; else
-// under a name made from the pattern, as mkstemp does. -1 with errno set where none can be
-// made.
-int OpenNewFile(char* pattern);
 
 // An unnamed scratch file, read and written, in ScratchFolder(): it has no name from the
 // start (O_TMPFILE, or a name removed at once where the file system has no such files), so

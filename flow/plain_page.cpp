@@ -18,7 +18,7 @@ int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool ut
                  std::string* said_after) {
   RunState state;
   LoadRunSettings(state, arguments);
-  if (said_after) *said_after = LineFeedWarning(state);
+  if (said_after) *said_after = SettingsWarnings(state);
   const std::string text = PlainPageText(NextPage(state), utf8);
   // A page that did not arrive (a full disk, a closed output) is no page shown: the walk
   // does not move on past it.
@@ -29,6 +29,7 @@ int RunPlainPage(std::span<const char* const> arguments, std::FILE* out, bool ut
                   "cannot write the page: " + SystemErrorInWords(error) + " (nothing saved)");
   }
   SaveRunSettings(state);  // as after ESC
+  if (said_after) *said_after = SettingsWarnings(state);
   return 0;
 }
 

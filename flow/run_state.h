@@ -19,7 +19,7 @@ struct RunState {
   Settings settings;          // tip_index and the ColourSet as loaded; tip_index moves on per page
   std::string directory;      // where the data files are; the current one when empty
   std::string settings_file;  // the settings file's name as found, written back at the end
-  LineFeedEnds settings_line_feeds;  // the file was written with LF line ends, and says what
+  SettingsReading settings_reading;  // how the file was read: its line ends, its lock
   TipLibraryState library;           // tip_file_name, random_seed and the record buffer
   TipLines tip_lines;
   PageLines page_lines;

@@ -32,7 +32,7 @@ void LoadRunSettings(RunState& state, std::span<const char* const> arguments,
   state.directory = DataDirectory();
   state.library.directory = state.directory;
   state.settings =
-      LoadSettings(state.directory, state.settings_file, pause, &state.settings_line_feeds);
+      LoadSettings(state.directory, state.settings_file, pause, &state.settings_reading);
 }
 
 void StartUp(RunState& state, Console& console, std::span<const char* const> arguments) {
@@ -50,22 +50,27 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
   });
 }
 
-void SaveRunSettings(const RunState& state, const FileCalls& calls) {
-  if (state.random_mode || state.settings_line_feeds.found) return;
+void SaveRunSettings(RunState& state, const FileCalls& calls) {
+  if (state.random_mode || state.settings_reading.odd_line_ends) return;
   // The save finishes or fails whole: a Ctrl-C, SIGTERM or hangup meanwhile acts once it is
   // done, or ends a wait for the lock at once, with nothing written.
   const SignalsHeld held;
-  SaveSettings(state.settings, state.directory, state.settings_file, calls, held.Pause());
+  if (SaveSettings(state.settings, state.directory, state.settings_file, calls, held.Pause()))
+    state.settings_reading.unlocked = true;
 }
 
-std::string LineFeedWarning(const RunState& state) {
-  if (!state.settings_line_feeds.found) return {};
-  const std::string mend =
-      LineFeedMend(DisplayDirectory(state.directory), state.settings_line_feeds);
-  return "tipview: " + SafeText(NameInDirectory(state.settings_file, state.directory)) +
-         " ends its lines with LF alone, which reads as tip 1 and colours 0, 0, 0, so nothing "
-         "was saved over it; mend it with: " +
-         SafeText(mend);
+std::string SettingsWarnings(const RunState& state) {
+  const SettingsReading& reading = state.settings_reading;
+  const std::string file = SafeText(NameInDirectory(state.settings_file, state.directory));
+  std::string said;
+  if (reading.odd_line_ends)
+    said = "tipview: " + file + " " + OddLineEndsInWords(reading) +
+           ", so nothing was saved over it; mend it with: " +
+           SafeText(LineEndMend(DisplayDirectory(state.directory), reading));
+  if (reading.unlocked)
+    said += (said.empty() ? "" : "\n") + std::string("tipview: the file system of ") + file +
+            " takes no locks, so it was read and written without one";
+  return said;
 }
 
 void EndRun(RunState& state, Console& console, const FileCalls& calls) {
@@ -84,7 +89,7 @@ int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const 
   Console console(terminal);
   RunState state;
   StartUp(state, console, arguments);
-  if (said_after) *said_after = LineFeedWarning(state);
+  if (said_after) *said_after = SettingsWarnings(state);
   std::uint8_t last_key = 0;
   // The number saved is that of the last page the user saw: a page a terminal too small
   // for it never showed does not count as read.
@@ -96,6 +101,7 @@ int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const 
   } while (last_key != kEsc);
   state.settings.tip_index = seen_index;
   EndRun(state, console, calls);
+  if (said_after) *said_after = SettingsWarnings(state);
   return 0;
 }
 

@@ -20,18 +20,20 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
 // The end after ESC: the screen put back with the start row cleared, the terminal handed
 // back and, in sequential mode, the settings written.
 void EndRun(RunState& state, Console& console, const FileCalls& calls = {});
-// In sequential mode, the settings written whole, or not at all where the file was read
-// from LF line ends: what was misread must not be saved over what the user wrote.
-void SaveRunSettings(const RunState& state, const FileCalls& calls = {});
-// What the user is told once the terminal is theirs again, however the run ends, where the
-// settings file has LF line ends: that nothing was saved, and the command that mends it.
+// In sequential mode, the settings written whole, or not at all where the file's line ends
+// are not CR LF throughout: what was misread must not be saved over what the user wrote.
+// Notes in the state a save the file system took without locks.
+void SaveRunSettings(RunState& state, const FileCalls& calls = {});
+// What the user is told once the terminal is theirs again, however the run ends: where the
+// settings file's line ends are not CR LF throughout, that nothing was saved, what was
+// read and the command that mends it; where the file system takes no locks, that once.
 // Empty where there is nothing to say.
-std::string LineFeedWarning(const RunState& state);
+std::string SettingsWarnings(const RunState& state);
 
 // The whole run on a terminal: tip pages until ESC. Returns the exit code; a failure or a
 // break request leaves by exception (RunStopped, BreakRequest, TerminalSignal).
 // `calls` writes the settings file; tests hand in failing ones. `said_after`, where given,
-// gets what is to be told once the terminal is the user's again (LineFeedWarning), as soon
+// gets what is to be told once the terminal is the user's again (SettingsWarnings), as soon
 // as it is known, so that every way out can tell it.
 int RunViewer(std::span<const char* const> arguments, Terminal& terminal,
               const FileCalls& calls = {}, std::string* said_after = nullptr);

@@ -70,35 +70,39 @@ void Print(const Settings& settings, TextOut& out, bool first_line = true) {
       << "background: " << settings.colours.back_colour << "\n";
 }
 
-// The settings as the viewer reads them, and what the lines of an LF file say.
-void Show(const std::string& shown_file, const Settings& read, const LineFeedEnds& line_feeds,
+// The settings as the viewer reads them, and what the lines of a file of odd line ends say.
+void Show(const std::string& shown_file, const Settings& read, const SettingsReading& reading,
           TextOut& out) {
   out << shown_file << ", as the viewer reads it";
-  out << (line_feeds.found ? " (one line: its line ends are LF alone):\n" : ":\n");
-  Print(read, out, !line_feeds.found);
-  if (line_feeds.written) {
+  out << (reading.odd_line_ends ? " (its line ends are not CR LF throughout):\n" : ":\n");
+  Print(read, out, !reading.odd_line_ends);
+  if (reading.odd_line_ends) {
     out << "what its lines say:\n";
-    Print(*line_feeds.written, out);
+    Print(reading.meant, out);
   }
 }
 
-// What is wrong with a file of LF line ends, and what mends it.
-void AdviseOnLineFeeds(const std::string& shown_file, const SettingsWanted& wanted,
-                       const LineFeedEnds& line_feeds, TextOut& err) {
-  err << "tiplib: " << shown_file
-      << " ends its lines with LF alone; the viewer ends lines at CR, so it reads tip 1 "
-         "and colours 0, 0, 0 (black on black)";
+// What is wrong with a file of odd line ends, and what mends it.
+void AdviseOnLineEnds(const std::string& shown_file, const SettingsWanted& wanted,
+                      const SettingsReading& reading, TextOut& err) {
+  err << "tiplib: " << shown_file << " " << OddLineEndsInWords(reading);
   if (wanted.next || wanted.colours)
     err << "; written again with CR LF\n";
   else
     err << "; mend it with: "
-        << SafeText(LineFeedMend(wanted.where.empty() ? "." : wanted.where, line_feeds)) << "\n";
+        << SafeText(LineEndMend(wanted.where.empty() ? "." : wanted.where, reading)) << "\n";
+}
+
+// Where the file system takes no locks: said once.
+void TellUnlocked(const std::string& shown_file, TextOut& err) {
+  err << "tiplib: the file system of " << shown_file
+      << " takes no locks, so it was read and written without one\n";
 }
 
 // Where the first line reads as 0 only for a blank or tab around its number: says so, with
 // what mends it. Whether it did.
 bool AdviseOnFirstLine(const std::string& shown_file, const SettingsWanted& wanted,
-                       const LineFeedEnds& reading, TextOut& err) {
+                       const SettingsReading& reading, TextOut& err) {
   const std::optional<std::int32_t> meant = IndexMeantByFirstLine(reading.first_line);
   if (!meant) return false;
   err << "tiplib: " << shown_file << ": its first line \"" << SafeText(reading.first_line)
@@ -109,10 +113,11 @@ bool AdviseOnFirstLine(const std::string& shown_file, const SettingsWanted& want
   return true;
 }
 
-// Writes `settings` through the one safe write, whole or not at all.
-void Write(const Settings& settings, const SettingsWanted& wanted, const std::string& found) {
+// Writes `settings` through the one safe write, whole or not at all. Whether it went
+// without locks.
+bool Write(const Settings& settings, const SettingsWanted& wanted, const std::string& found) {
   const SignalsHeld held;  // the write finishes or fails whole
-  SaveSettings(settings, wanted.where, found, {}, held.Pause());
+  return SaveSettings(settings, wanted.where, found, {}, held.Pause());
 }
 
 int ShowOrSet(const SettingsOptions& options, const Call& call) {
@@ -128,22 +133,22 @@ int ShowOrSet(const SettingsOptions& options, const Call& call) {
   const bool writing = wanted.next || wanted.colours;
   try {
     std::string found;
-    LineFeedEnds line_feeds;
-    const Settings read = LoadSettings(where, found, {}, &line_feeds);
+    SettingsReading reading;
+    const Settings read = LoadSettings(where, found, {}, &reading);
     const std::string shown_file = (where.empty() ? "" : SafeText(where) + "/") + SafeText(found);
-    if (!writing) Show(shown_file, read, line_feeds, call.out);
-    if (line_feeds.found) AdviseOnLineFeeds(shown_file, wanted, line_feeds, call.err);
+    if (!writing) Show(shown_file, read, reading, call.out);
+    if (reading.odd_line_ends) AdviseOnLineEnds(shown_file, wanted, reading, call.err);
     if (!writing) {
+      if (reading.unlocked) TellUnlocked(shown_file, call.err);
       const bool advised =
-          line_feeds.found || AdviseOnFirstLine(shown_file, wanted, line_feeds, call.err);
+          reading.odd_line_ends || AdviseOnFirstLine(shown_file, wanted, reading, call.err);
       return advised ? tiplib_exit::kBadInput : tiplib_exit::kDone;
     }
-    // What the lines of an LF file say, so that a repair keeps them; the settings `init`
-    // writes where they are not four numbers.
-    Settings written = line_feeds.found ? line_feeds.written.value_or(kStandardSettings) : read;
+    // What the lines of a file of odd line ends say, so that a repair keeps them.
+    Settings written = reading.meant;
     if (wanted.next) written.tip_index = static_cast<std::int16_t>(*wanted.next - 1);
     if (wanted.colours) written.colours = *wanted.colours;
-    Write(written, wanted, found);
+    if (Write(written, wanted, found) || reading.unlocked) TellUnlocked(shown_file, call.err);
     call.out << "wrote " << shown_file << ":\n";
     Print(written, call.out);
     return tiplib_exit::kDone;

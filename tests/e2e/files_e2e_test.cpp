@@ -338,7 +338,7 @@ TEST(FileLimits, ASettingsFileWithLineFeedsAloneIsNeverSavedOver) {
     if (c.terminal) {
       VtermSession session(Viewer(c.arguments));
       ASSERT_TRUE(WaitForPage(session, 0)) << c.name << "\n" << session.ScreenText();
-      EXPECT_EQ(session.Output().find("LF alone"), std::string::npos) << "said on the page";
+      EXPECT_EQ(session.Output().find("CR LF"), std::string::npos) << "said on the page";
       session.Send("x");
       ASSERT_TRUE(WaitForPage(session, 0)) << c.name;
       session.Send("\x1b");
@@ -353,7 +353,8 @@ TEST(FileLimits, ASettingsFileWithLineFeedsAloneIsNeverSavedOver) {
       said = ReadFile("said.txt");
     }
     EXPECT_EQ(ReadFile("tipparam"), written) << c.name;
-    EXPECT_EQ(Occurrences(said, "LF alone"), 1u) << c.name << "\n" << said;
+    EXPECT_EQ(Occurrences(said, "does not end every line with CR LF"), 1u) << c.name << "\n"
+                                                                           << said;
     EXPECT_NE(said.find("nothing was saved"), std::string::npos) << c.name << "\n" << said;
     const std::string mend =
         "tiplib settings " + dir.path() + " --next 4 --colours " + std::string(c.colours);

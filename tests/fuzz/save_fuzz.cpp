@@ -3,6 +3,7 @@
 // cases of the file stand in the directory. Invariant: the file read holds its old bytes,
 // or the new text whole; every other file is untouched; nothing is left over.
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,12 +56,16 @@ bool Fails(Call call) {
 
 tipview::FileCalls FaultyCalls() {
   tipview::FileCalls calls;
-  calls.make_temporary = [](char* pattern) {
+  calls.make_unnamed = [](const char*) {
+    errno = EOPNOTSUPP;  // named scratch files, the way with more steps to fail
+    return -1;
+  };
+  calls.make_named = [](const char* path) {
     if (g_faults.no_new_file || g_faults.failing_call == kTemporary) {
       errno = EACCES;  // a directory that takes no new file
       return -1;
     }
-    return mkstemp(pattern);
+    return ::open(path, O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
   };
   calls.write = [](int fd, const void* bytes, std::size_t count) -> ssize_t {
     return Fails(kWrite) ? -1 : ::write(fd, bytes, Cap(count));

@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <string_view>
+
 #include "file_calls.h"
 
 namespace tipview::testing {
@@ -11,8 +13,39 @@ namespace tipview::testing {
 // harms the file it replaces. `calls` are those to start from: other failing ones, say.
 template <int Error>
 FileCalls FailingTemporary(FileCalls calls = {}) {
-  calls.make_temporary = [](char*) {
+  calls.make_unnamed = [](const char*) {
     errno = Error;
+    return -1;
+  };
+  calls.make_named = [](const char*) {
+    errno = Error;
+    return -1;
+  };
+  return calls;
+}
+// The file systems one step off this machine's. No unnamed files (FUSE, NFS, 9p):
+inline FileCalls NoUnnamedFiles(FileCalls calls = {}) {
+  calls.make_unnamed = [](const char*) {
+    errno = EOPNOTSUPP;
+    return -1;
+  };
+  return calls;
+}
+// No /proc (a chroot, a sandbox): a link through /proc/self/fd finds nothing.
+inline FileCalls NoProc(FileCalls calls = {}) {
+  calls.link = [](const char* from, const char* to) {
+    if (std::string_view(from).starts_with("/proc/")) {
+      errno = ENOENT;
+      return -1;
+    }
+    return ::link(from, to);
+  };
+  return calls;
+}
+// No locks (NFS without its lock service).
+inline FileCalls NoLocks(FileCalls calls = {}) {
+  calls.try_lock = [](int, bool) {
+    errno = ENOLCK;
     return -1;
   };
   return calls;

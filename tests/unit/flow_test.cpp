@@ -423,3 +423,78 @@ TEST(Flow, EveryEndingSignalDuringTheSaveWaitsForItsEnd) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview {
+namespace {
+
+// A settings file whose line ends are not CR LF throughout reads as the viewer reads lines
+// (ended at CR only), is never saved over, and is told of with what was actually read and a
+// mend that keeps each value its lines give; CR LF throughout, and CR alone throughout, save
+// as ever.
+TEST(Flow, SettingsOfOddLineEndsAreToldOfAndNeverSavedOver) {
+  const std::string long_first = "3" + std::string(254, ' ') + "\n15\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* read;  // "tip N and colours a, b, c", where the line ends are odd
+    const char* mend;  // its values
+  };
+  const Case cases[] = {
+      {"CR LF", "3\r\n7\r\n12\r\n2\r\n", nullptr, nullptr},
+      {"CR alone", "3\r7\r12\r2\r", nullptr, nullptr},
+      {"LF alone", "3\n7\n12\n2\n", "tip 1 and colours 0, 0, 0", "--next 4 --colours 7 12 2"},
+      {"CR LF then LF", "0\r\n15\n14\n1\n", "tip 1 and colours 15, 0, 0",
+       "--next 1 --colours 15 14 1"},
+      {"LF then CR LF", "3\n7\r\n12\r\n2\r\n9\r\n", "tip 1 and colours 12, 2, 9",
+       "--next 4 --colours 7 12 2"},
+      {"CR LF beside CR alone", "3\r\n7\r12\r\n2\r\n", "tip 4 and colours 7, 12, 2",
+       "--next 4 --colours 7 12 2"},
+      {"a first line past 255 bytes", long_first + "\r\n4\r\n5\r\n6\r\n",
+       "tip 1 and colours 4, 5, 6", "--next 4 --colours 15 4 5"},
+      {"fewer than four lines", "3\n7\n", "tip 1 and colours 0, 0, 0", "--next 4 --colours 7 14 1"},
+      {"a colour out of range", "3\n7\n300\n2\n", "tip 1 and colours 0, 0, 0",
+       "--next 4 --colours 7 14 2"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile("tips.ran", Library({{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}));
+    WriteFile("tipparam", c.file);
+    RunState state;
+    LoadRunSettings(state, {});
+    const std::string said = SettingsWarnings(state);
+    EXPECT_EQ(state.settings_reading.odd_line_ends, c.read != nullptr) << c.name;
+    state.settings.tip_index = 4;
+    SaveRunSettings(state);
+    if (c.read == nullptr) {
+      EXPECT_EQ(said, "") << c.name;
+      EXPECT_EQ(ReadFile("tipparam"), "4\r\n7\r\n12\r\n2\r\n") << c.name;
+      continue;
+    }
+    EXPECT_EQ(ReadFile("tipparam"), c.file) << c.name << ": saved over";
+    EXPECT_EQ(said, "tipview: tipparam in " + dir.path() +
+                        " does not end every line with CR LF, so the viewer, which ends lines "
+                        "at CR, reads it as " +
+                        c.read + ", so nothing was saved over it; mend it with: tiplib settings " +
+                        dir.path() + " " + c.mend)
+        << c.name;
+  }
+}
+
+// Where the file system takes no locks, the settings are read and saved without them, and
+// that is said once.
+TEST(Flow, SettingsOnAFileSystemWithoutLocksAreSavedAndThatIsSaidOnce) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({{"a"}, {"b"}}));
+  WriteFile("tipparam", kStandardSettingsText);
+  RunState state;
+  LoadRunSettings(state, {});
+  EXPECT_EQ(SettingsWarnings(state), "");
+  state.settings.tip_index = 1;
+  SaveRunSettings(state, testing::NoLocks());
+  EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n");
+  EXPECT_EQ(SettingsWarnings(state), "tipview: the file system of tipparam in " + dir.path() +
+                                         " takes no locks, so it was read and written without one");
+}
+
+}  // namespace
+}  // namespace tipview

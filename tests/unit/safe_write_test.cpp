@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "failing_calls.h"
+#include "locks.h"
 #include "scratch_file.h"
 #include "settings_file.h"
 #include "test_support.h"
@@ -177,8 +180,7 @@ TEST(SafeWrite, EveryStepThatFailsPartWayLeavesTheOldFileWhole) {
 }
 
 // A save killed in the moment its new file has a name (SIGKILL at the rename, a power cut)
-// leaves that file; the next save removes it, in the viewer and in tiplib alike, but never a
-// file of that naming that a save still at work holds locked, nor another user's.
+// leaves that file, of the scratch form; the next save removes it.
 TEST(SafeWrite, TheNextSaveRemovesWhatAKilledSaveLeft) {
   for (const bool in_place : {false, true}) {
     TempDir dir;
@@ -200,31 +202,126 @@ TEST(SafeWrite, TheNextSaveRemovesWhatAKilledSaveLeft) {
     left.erase("tipparam");
     ASSERT_EQ(left.size(), 1u) << "the killed save left no file to find";
     EXPECT_TRUE(IsScratchName(*left.begin())) << *left.begin();
-
-    // A save at work: its file locked, as every save holds its own until it is in place.
-    WriteFile(".tipview.inUse0", "");
-    const int held = open(".tipview.inUse0", O_RDWR);
-    ASSERT_EQ(HoldScratchFile(held), 0);
-    std::set<std::string> kept = {".tipview.inUse0", "tipparam"};
-    const passwd* nobody = getpwnam("nobody");
-    if (geteuid() == 0 && nobody != nullptr) {
-      WriteFile(".tipview.theirs", "");
-      ASSERT_EQ(chown(".tipview.theirs", nobody->pw_uid, nobody->pw_gid), 0);
-      kept.insert(".tipview.theirs");
-    }
-    WriteFile(".tipview.mine", "not of the scratch naming");  // four letters: not ours
-    kept.insert(".tipview.mine");
-    // A name of the scratch naming for a file that has another: the user's, whatever it is
-    // called, never a save's own, which has that one name only.
-    WriteFile("linked", "the user's");
-    ASSERT_EQ(link("linked", ".tipview.Linked"), 0);
-    kept.insert({"linked", ".tipview.Linked"});
-
     EXPECT_FALSE(ReplaceFile("tipparam", "newer", ReplaceOptions{.rewrite_in_place = in_place}));
     EXPECT_EQ(ReadFile("tipparam"), "newer");
-    EXPECT_EQ(DirectoryEntries(), kept) << (in_place ? "in place" : "by rename");
-    close(held);
+    EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tipparam"});
   }
+}
+
+// Touched an hour ago, as a leftover is by the time anyone looks.
+void MakeOld(const std::string& name) {
+  const timespec times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0) << name;
+}
+
+// Of the files a save meets, it removes only what it can prove a leftover of its own: of
+// its scratch form, the running user's, with one link, held by no save at work. The user's
+// own files stay, whatever they are called, with every kind of save on every file system.
+TEST(SafeWrite, ASaveRemovesOnlyItsOwnLeftovers) {
+  struct FileSystem {
+    const char* name;
+    FileCalls calls;
+    bool locks;
+  };
+  const FileSystem file_systems[] = {
+      {"this one", FileCalls{}, true},
+      {"no unnamed files", testing::NoUnnamedFiles(), true},
+      {"no /proc", testing::NoProc(), true},
+      {"no locks", testing::NoLocks(), false},
+      {"no locks, no unnamed files", testing::NoLocks(testing::NoUnnamedFiles()), false},
+  };
+  enum class Kind { kRename, kInPlace, kOnlyIfAbsent };
+  const passwd* nobody = getpwnam("nobody");
+  for (const FileSystem& fs : file_systems)
+    for (const Kind kind : {Kind::kRename, Kind::kInPlace, Kind::kOnlyIfAbsent}) {
+      const std::string what = std::string(fs.name) + (kind == Kind::kRename    ? ", by rename"
+                                                       : kind == Kind::kInPlace ? ", in place"
+                                                                                : ", a new file");
+      TempDir dir;
+      std::set<std::string> kept;
+      for (const char* users : {".tipview.backup", ".tipview.config", ".tipview.abc123"}) {
+        WriteFile(users, "the user's own");
+        MakeOld(users);
+        kept.insert(users);
+      }
+      WriteFile(ScratchName("", 0), "left by a killed save");
+      MakeOld(ScratchName("", 0));
+      // A save at work: its file locked, or where there are no locks, written a moment ago.
+      WriteFile(ScratchName("", 1), "");
+      const int held = open(ScratchName("", 1).c_str(), O_RDWR);
+      ASSERT_EQ(TryLockFile(held, true), 0);
+      if (fs.locks) MakeOld(ScratchName("", 1));
+      kept.insert(ScratchName("", 1));
+      // Of the scratch form, but with another name: the user's.
+      WriteFile("linked", "the user's");
+      MakeOld("linked");
+      ASSERT_EQ(link("linked", ScratchName("", 2).c_str()), 0);
+      kept.insert({"linked", ScratchName("", 2)});
+      if (geteuid() == 0 && nobody != nullptr) {
+        WriteFile(ScratchName("", 3), "");
+        MakeOld(ScratchName("", 3));
+        ASSERT_EQ(chown(ScratchName("", 3).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+        kept.insert(ScratchName("", 3));
+      }
+      std::string target = "tipparam";
+      ReplaceOptions options;
+      FileCalls calls = fs.calls;
+      if (kind == Kind::kOnlyIfAbsent) {
+        target = "tipshown";
+        options.only_if_absent = true;
+      } else {
+        WriteFile(target, "old");
+      }
+      if (kind == Kind::kInPlace) {
+        options.rewrite_in_place = true;
+        calls = testing::FailingTemporary<EACCES>(calls);
+      }
+      kept.insert(target);
+      const WriteFailure failure = ReplaceFile(target, "new", options, calls);
+      EXPECT_FALSE(failure) << what << ": " << DescribeFailure(failure);
+      EXPECT_EQ(failure.unlocked, !fs.locks) << what;
+      EXPECT_EQ(ReadFile(target), "new") << what;
+      EXPECT_EQ(DirectoryEntries(), kept) << what;
+      close(held);
+    }
+}
+
+// Where a file system has no unnamed files, a save's scratch file has a name from the start,
+// and a cleanup beside it must never make it fail or remove it: saves side by side,
+// each cleaning up before it writes, all succeed and leave nothing behind.
+TEST(SafeWrite, SavesSideBySideNeverFailForEachOthersCleanup) {
+  TempDir dir;
+  WriteFile("tipparam", "0");
+  constexpr int kSavers = 24, kRounds = 40;
+  std::vector<pid_t> savers;
+  for (int i = 0; i < kSavers; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (int round = 0; round < kRounds; ++round)
+        if (ReplaceFile("tipparam", std::to_string(i), {}, testing::NoUnnamedFiles())) _exit(1);
+      _exit(0);
+    }
+    savers.push_back(pid);
+  }
+  int failed = 0;
+  for (const pid_t pid : savers) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tipparam"});
+}
+
+// The scratch form is one no person gives a file.
+TEST(SafeWrite, TheScratchFormIsOursAlone) {
+  EXPECT_TRUE(IsScratchName(ScratchName("", 0)));
+  EXPECT_TRUE(IsScratchName(ScratchName("", kScratchSlots - 1)));
+  EXPECT_EQ(ScratchName("dir", 7), "dir/.tipview-save-007.scratch");
+  for (const char* name : {".tipview.backup", ".tipview.abc123", ".tipview-save-07.scratch",
+                           ".tipview-save-0007.scratch", ".tipview-save-00a.scratch",
+                           ".tipview-save-007.scratch~", "tipview-save-007.scratch"})
+    EXPECT_FALSE(IsScratchName(name)) << name;
 }
 
 }  // namespace

@@ -69,7 +69,10 @@ TEST(TiplibSettings, ShowsWarnsAndSets) {
   WriteFile("tipparam", "4\n7\n14\n1\n");
   const Output lf = Tiplib({"settings"});
   EXPECT_EQ(lf.status, 1);
-  EXPECT_NE(lf.err.find("ends its lines with LF alone"), std::string::npos) << lf.err;
+  EXPECT_NE(lf.err.find("tiplib: tipparam does not end every line with CR LF, so the viewer, "
+                        "which ends lines at CR, reads it as tip 1 and colours 0, 0, 0; "),
+            std::string::npos)
+      << lf.err;
   EXPECT_NE(lf.out.find("text colour: 0"), std::string::npos) << "as the viewer reads it";
   EXPECT_EQ(lf.out.find("first line: 0"), std::string::npos) << lf.out;
   EXPECT_NE(
@@ -80,11 +83,12 @@ TEST(TiplibSettings, ShowsWarnsAndSets) {
             std::string::npos)
       << lf.err;
   EXPECT_EQ(ReadFile("tipparam"), "4\n7\n14\n1\n") << "showing writes nothing";
-  // Lines that say no tip a library can hold give the mend of the standard settings.
+  // A first line that says no tip a library can hold gives the first tip; the colours stay.
   WriteFile("tipparam", "40000\n7\n14\n1\n");
   const Output out_of_range = Tiplib({"settings"});
-  EXPECT_EQ(out_of_range.out.find("what its lines say"), std::string::npos) << out_of_range.out;
-  EXPECT_NE(out_of_range.err.find("mend it with: tiplib settings . --next 1 --colours 15 14 1\n"),
+  EXPECT_NE(out_of_range.out.find("what its lines say:\nnext tip: 1"), std::string::npos)
+      << out_of_range.out;
+  EXPECT_NE(out_of_range.err.find("mend it with: tiplib settings . --next 1 --colours 7 14 1\n"),
             std::string::npos)
       << out_of_range.err;
   WriteFile("tipparam", "4\n7\n14\n1\n");
@@ -105,30 +109,32 @@ TEST(TiplibSettings, ShowsWarnsAndSets) {
 
 // The mends repeat what the file says, read as the viewer reads its lines, whatever the
 // spacing: blanks and tabs around a number, blank lines between, words after it, signs and
-// hexadecimal; a number missing or out of range gives the standard settings' mend instead.
+// hexadecimal; only a value missing or out of range is the standard one (15 14 1, tip 1).
 TEST(TiplibSettings, MendsEchoTheFileWhateverItsSpacing) {
   TempDir dir;
-  const std::string meant = "mend it with: tiplib settings . --next 5 --colours 7 14 1\n";
-  const std::string standard = "mend it with: tiplib settings . --next 1 --colours 15 14 1\n";
+  const std::string meant = "mend it with: tiplib settings . --next 5 --colours 7 12 3\n";
+  auto mend = [](const char* values) {
+    return "mend it with: tiplib settings . " + std::string(values) + "\n";
+  };
   struct Case {
     const char* name;
     std::string file;
     std::string mend;
   };
   const Case cases[] = {
-      {"as written", "4\n7\n14\n1\n", meant},
-      {"blanks and tabs around", "  4 \n\t7\t\n 14\n1  \n", meant},
-      {"no line end at the end", "4\t\n7\n14\n1", meant},
-      {"blank lines between", "4\n\n7\n\n \n14\n\n1\n", meant},
-      {"words after the colours", "4\n7 text\n14 high\n1 back\n", meant},
-      {"signs and hexadecimal", "+4\n$7\n+14\n$01\n", meant},
-      {"the highest of each", "32766\n255\n255\n255\n",
-       "mend it with: tiplib settings . --next 32767 --colours 255 255 255\n"},
-      {"a colour missing", "4\n7\n14\n", standard},
-      {"a colour in words", "4\n7\nfourteen\n1\n", standard},
-      {"a colour past 255", "4\n7\n14\n256\n", standard},
-      {"an index past the most tips", "32767\n7\n14\n1\n", standard},
-      {"the first line holding more", "4 tips\n7\n14\n1\n", standard},
+      {"as written", "4\n7\n12\n3\n", meant},
+      {"blanks and tabs around", "  4 \n\t7\t\n 12\n3  \n", meant},
+      {"no line end at the end", "4\t\n7\n12\n3", meant},
+      {"blank lines between", "4\n\n7\n\n \n12\n\n3\n", meant},
+      {"words after the colours", "4\n7 text\n12 high\n3 back\n", meant},
+      {"signs and hexadecimal", "+4\n$7\n+12\n$03\n", meant},
+      {"the highest of each", "32766\n255\n255\n255\n", mend("--next 32767 --colours 255 255 255")},
+      {"the background missing", "4\n7\n12\n", mend("--next 5 --colours 7 12 1")},
+      {"only the index", "3\n", mend("--next 4 --colours 15 14 1")},
+      {"a colour in words", "4\n7\ntwelve\n3\n", mend("--next 5 --colours 7 14 3")},
+      {"a colour past 255", "4\n7\n12\n256\n", mend("--next 5 --colours 7 12 1")},
+      {"an index past the most tips", "32767\n7\n12\n3\n", mend("--next 1 --colours 7 12 3")},
+      {"the first line holding more", "4 tips\n7\n12\n3\n", mend("--next 1 --colours 7 12 3")},
   };
   for (const Case& c : cases) {
     WriteFile("tipparam", c.file);
