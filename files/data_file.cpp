@@ -30,6 +30,11 @@ std::string OpenFailure(int error, int errno_value, std::string_view name,
     case error_number::kPathNotFound:
       return "no directory " + where + " (TIPVIEW_DIR names where the files are)";
     case error_number::kAccessDenied:
+      // A directory this user may not search or read hides every file in it.
+      if (errno_value == EACCES &&
+          access(directory.empty() ? "." : directory.c_str(), R_OK | X_OK) != 0)
+        return "cannot open " + file + ": access refused to the directory " + where +
+               " (it is another user's, or this user may not search or read it)";
       return "cannot open " + file +
              ": access refused (it is read-only, on a read-only file system, not a regular "
              "file, or another user's symbolic link)";
@@ -65,8 +70,9 @@ int DataFile::Open(const std::string& directory, std::string_view name, Access a
       return errno == ENOENT || errno == ENOTDIR ? error_number::kPathNotFound : failed(errno);
     if (!S_ISDIR(info.st_mode)) return error_number::kPathNotFound;
   }
-  const std::optional<std::string> entry = FindFileName(directory, name);
-  if (!entry) return error_number::kFileNotFound;
+  int lookup_error = 0;
+  const std::optional<std::string> entry = FindFileName(directory, name, &lookup_error);
+  if (!entry) return lookup_error != 0 ? failed(lookup_error) : error_number::kFileNotFound;
   if (found) *found = *entry;
   std::string path;
   if (const int error = ResolveLinks(JoinPath(directory, *entry), path)) return failed(error);

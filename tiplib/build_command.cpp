@@ -131,14 +131,19 @@ class LibraryOutput {
   }
   // Puts the records where they go, whole.
   std::string Commit(TextOut& out) {
-    if (kind_ == Kind::kFile) return Described(file_.Commit());
-    return HandOnScratch(out);
+    if (kind_ != Kind::kFile) return HandOnScratch(out);
+    const WriteFailure failure = file_.Commit();
+    unlocked_ = failure.unlocked;
+    return Described(failure);
   }
+  // Written without locks: the file system takes none.
+  bool unlocked() const { return unlocked_; }
   // The output's name as a message shows it.
   std::string name() const { return path_ == "-" ? kStandardOutput : SafeText(path_); }
 
  private:
   enum class Kind { kFile, kDevice, kStandardOutput };
+  bool unlocked_ = false;
 
   static std::string Described(const WriteFailure& failure) {
     return failure ? DescribeFailure(failure) : std::string{};
@@ -460,6 +465,7 @@ int Build(const BuildOptions& options, const Call& call) {
     err << "tiplib: " << library.name() << ": " << write_failure << "\n";
     return tiplib_exit::kBadInput;
   }
+  if (library.unlocked()) err << NoLocksNote(library.name());
   err << "tiplib: wrote " << Counted(state.counts.tips, "tip", "tips") << " to " << library.name()
       << "\n";
   return tiplib_exit::kDone;

@@ -13,6 +13,7 @@
 
 #include "ascii.h"
 #include "commands.h"
+#include "wording.h"
 #include "error_words.h"
 #include "held_signals.h"
 #include "links.h"
@@ -90,6 +91,7 @@ struct Answer {
   bool due = true;
   std::string trouble;
   bool marked = false;  // where there was trouble: the tip is marked taken all the same
+  bool unlocked = false;  // the file system takes no locks: asked and marked without one
 };
 
 Answer Trouble(std::string text) {
@@ -99,11 +101,12 @@ Answer Trouble(std::string text) {
 // Writes the mark of `now`: over the old one, or where none stands and never over one that
 // another shell made meanwhile (false then: it is to be read).
 std::optional<std::string> WriteMark(const std::string& path, std::time_t now, bool only_if_absent,
-                                     bool& raced) {
+                                     bool& raced, bool& unlocked) {
   const SignalsHeld held;  // written whole or not at all
   const WriteFailure failure =
       ReplaceFile(path, MarkText(now), ReplaceOptions{.only_if_absent = only_if_absent});
   raced = only_if_absent && failure.errno_value == EEXIST;
+  unlocked = unlocked || failure.unlocked;
   if (!failure || raced) return std::nullopt;
   return DescribeFailure(failure, SystemErrorInWords(failure.errno_value));
 }
@@ -125,10 +128,11 @@ Answer TakeIfDue(const std::string& directory, const Period& period, std::time_t
     if (fd < 0 && errno == ENOENT) {
       // No mark yet: the first tip, unless another shell has just made the mark.
       bool raced = false;
-      if (std::optional<std::string> failure = WriteMark(path, now, true, raced))
+      Answer answer;
+      if (std::optional<std::string> failure = WriteMark(path, now, true, raced, answer.unlocked))
         return Trouble("cannot mark a tip taken in " + shown + ": " + *failure);
       if (raced) continue;
-      return {};
+      return answer;
     }
     if (fd < 0) return Trouble("cannot open " + shown + ": " + SystemErrorInWords(errno));
     struct FileCloser {
@@ -139,8 +143,11 @@ Answer TakeIfDue(const std::string& directory, const Period& period, std::time_t
     if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
       return Trouble(shown + " is not a regular file");
     if (opened.st_uid != geteuid()) return Trouble(shown + " is another user's file");
-    if (const int error = LockFile(fd, true))
-      return Trouble("cannot lock " + shown + ": " + SystemErrorInWords(error));
+    // A file system that takes no locks (NFS without its lock service) still has its
+    // tip of the day: the mark is read and written without one.
+    const int lock_error = LockFile(fd, true);
+    if (lock_error != 0 && lock_error != ENOLCK)
+      return Trouble("cannot lock " + shown + ": " + SystemErrorInWords(lock_error));
     // Replaced while this shell waited for the lock: the new mark is the one to read.
     struct stat named;
     if (stat(path.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
@@ -153,6 +160,7 @@ Answer TakeIfDue(const std::string& directory, const Period& period, std::time_t
             ? ReadMark(std::string_view(text, static_cast<std::size_t>(got)))
             : std::nullopt;
     Answer answer;
+    answer.unlocked = lock_error == ENOLCK;
     if (!taken)
       answer = Trouble(shown + " holds no time a tip was taken (" +
                        (got == 0 ? std::string("it is empty") : "it holds something else") + ")");
@@ -160,7 +168,7 @@ Answer TakeIfDue(const std::string& directory, const Period& period, std::time_t
       answer.due = IsDue(*taken, now, period);
     if (!answer.due) return answer;
     bool raced = false;
-    if (std::optional<std::string> failure = WriteMark(path, now, false, raced))
+    if (std::optional<std::string> failure = WriteMark(path, now, false, raced, answer.unlocked))
       return Trouble("cannot mark a tip taken in " + shown + ": " + *failure);
     answer.marked = true;
     return answer;
@@ -184,6 +192,7 @@ int Due(const DueOptions& options, const Call& call) {
   }
   std::string directory = call.positional.empty() ? DataDirectoryOrCurrent() : call.positional[0];
   const Answer answer = TakeIfDue(directory, period, std::time(nullptr));
+  if (answer.unlocked) call.err << NoLocksNote(SafeText(NameInDirectory(kMarkName, directory)));
   if (!answer.trouble.empty())
     call.err << "tiplib: " << answer.trouble << ": a tip is due"
              << (answer.marked ? ", and the mark is written anew" : "") << "\n";

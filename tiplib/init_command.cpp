@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "wording.h"
 #include "held_signals.h"
 #include "library_file.h"
 #include "lookup.h"
@@ -50,6 +51,7 @@ int Init(const NoOptions&, const Call& call) {
     return tiplib_exit::kBadInput;
   }
   int status = tiplib_exit::kDone;
+  bool told_unlocked = false;
   auto create = [&](const char* name, const std::string& bytes) {
     const std::string path = JoinPath(directory, name);
     if (const std::optional<std::string> found = FindFileName(directory, name)) {
@@ -79,6 +81,8 @@ int Init(const NoOptions&, const Call& call) {
       status = tiplib_exit::kBadInput;
       return;
     }
+    if (failure.unlocked && !told_unlocked) err << NoLocksNote(SafeText(path));
+    told_unlocked = told_unlocked || failure.unlocked;
     err << "tiplib: wrote " << SafeText(path) << "\n";
   };
   create(kSettingsFileName, SettingsText(kStandardSettings));

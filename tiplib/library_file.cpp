@@ -88,8 +88,16 @@ std::string LibraryReader::Open(const std::string& path) {
 
 bool LibraryReader::LooksLikeText() {
   const std::string_view start = reader_->Window().substr(0, kLookedAt);
-  return !start.empty() && start.find('\0') == std::string_view::npos &&
-         start.find('\n') != std::string_view::npos;
+  if (start.empty() || start.find('\0') != std::string_view::npos ||
+      start.find('\n') == std::string_view::npos)
+    return false;
+  // A library padded with blanks holds no NUL, and a line of 10 characters has a line feed
+  // for its length: what a library is tells them apart, every stored line's length byte at
+  // most 80, in one whole record at least. Text has letters above 80 at those places.
+  if (records_ == 0) return true;
+  for (std::size_t at = 0; at < start.size(); at += kStoredLineBytes)
+    if (static_cast<unsigned char>(start[at]) > kTipLineCapacity) return true;
+  return false;
 }
 
 bool LibraryReader::LooksLikeStrfileIndex() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands.h"
+#include "wording.h"
 #include "held_signals.h"
 #include "number_syntax.h"
 #include "paths.h"
@@ -95,8 +96,7 @@ void AdviseOnLineEnds(const std::string& shown_file, const SettingsWanted& wante
 
 // Where the file system takes no locks: said once.
 void TellUnlocked(const std::string& shown_file, TextOut& err) {
-  err << "tiplib: the file system of " << shown_file
-      << " takes no locks, so it was read and written without one\n";
+  err << NoLocksNote(shown_file);
 }
 
 // Where the first line reads as 0 only for a blank or tab around its number: says so, with

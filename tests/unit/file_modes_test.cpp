@@ -1,9 +1,15 @@
 // The modes of what the programs make, under the umask, beside what the shell's own tools
 // make; and the modes of what they write over, kept.
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "data_file.h"
 
 #include "tiplib_tests.h"
 
@@ -81,6 +87,42 @@ TEST(FileModes, WhatIsWrittenOverKeepsItsMode) {
     EXPECT_EQ(ReadFile("data/tips.ran").size(), 648u) << name;
     EXPECT_EQ(ModeOf("data/tips.ran"), mode) << name << ": the library";
   }
+}
+
+}  // namespace
+}  // namespace tipview
+
+namespace tipview {
+namespace {
+
+// A directory this user may not search (another user's, of mode 700) is access refused,
+// said as such, never a missing file that `tiplib init` would be advised to make.
+TEST(FileModes, ADirectoryThatMayNotBeSearchedIsAccessRefused) {
+  TempDir dir;
+  std::filesystem::create_directory("theirs");
+  WriteFile("theirs/tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  const passwd* nobody = getpwnam("nobody");
+  const bool as_root = geteuid() == 0;
+  if (as_root && nobody == nullptr) GTEST_SKIP() << "needs a second user to be refused";
+  ASSERT_EQ(chmod("theirs", as_root ? 0700 : 0), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (as_root && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(9);
+    DataFile file;
+    int errno_value = 0;
+    const int error =
+        DataFile::Open("theirs", "tipparam", DataFile::Access::kRead, file, nullptr, &errno_value);
+    const std::string said = OpenFailure(error, errno_value, "tipparam", "theirs", "run init");
+    const bool told = said.find("access refused to the directory") != std::string::npos &&
+                      said.find("run init") == std::string::npos;
+    _exit(error == 5 ? (told ? 0 : 2) : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  chmod("theirs", 0700);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "1: not 5; 2: not said as a directory refused";
 }
 
 }  // namespace

@@ -22,6 +22,21 @@ TEST(TiplibLibraries, OneRuleForExitsTextFilesAndStandardInput) {
   }
   EXPECT_EQ(Tiplib({"show", "missing.ran", "1"}).status, 1);
   EXPECT_EQ(Tiplib({"show", "my-tips.txt", "1"}).status, 1);
+  // A library padded with blanks, not NULs, with a line of 10 characters (a line feed for
+  // its length byte) is a library all the same, as the viewer reads it.
+  std::string padded;
+  for (const std::string& first : {std::string("Ten chars."), std::string("Another tip")}) {
+    std::string record = Record({first, "second line"});
+    for (std::size_t at = 0; at < record.size(); ++at)
+      if (record[at] == '\0') record[at] = ' ';
+    padded += record;
+  }
+  WriteFile("padded.ran", padded);
+  for (const char* command : {"list", "check", "extract"}) {
+    const Output read = Tiplib({command, "padded.ran"});
+    EXPECT_EQ(read.err.find("is text"), std::string::npos) << command << ": " << read.err;
+  }
+  EXPECT_EQ(Tiplib({"list", "padded.ran"}).out, "1\tTen chars.\n2\tAnother tip\n");
   // "-" reads the library from standard input, a file or a pipe alike.
   ASSERT_TRUE(std::freopen("lib.ran", "rb", stdin));
   EXPECT_EQ(Tiplib({"list", "-"}).out, "1\tone\n2\ttwo\n");
