@@ -394,3 +394,35 @@ TEST(FileLimits, TheLineFeedWarningComesOnEveryWayOut) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// Without /proc (a chroot, a sandbox, early boot) no unnamed file can be linked in: every
+// save of both programs makes its new file a named one from the start, and all save.
+TEST(FileSystems, EverySaveWorksWithoutProc) {
+  if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "needs a mount namespace of its own (root)";
+  TempDir dir;
+  WriteFile("tips.ran", Library(NumberedTips(6)));
+  WriteFile("tipparam", "2\r\n15\r\n14\r\n1\r\n");
+  WriteFile("source.txt", "One tip.\n%\nAnother.\n");
+  const std::string script =
+      "mount -t tmpfs none /proc && test ! -e /proc/self && "
+      "TERM=dumb " + std::string(TIPVIEW_BINARY) + " -s </dev/null >page.txt 2>said.txt && "
+      "cp tipparam after-viewer && " + std::string(TIPLIB_BINARY) +
+      " settings . --next 6 >/dev/null 2>>said.txt && " + TIPLIB_BINARY +
+      " due . 2>>said.txt && " + TIPLIB_BINARY + " build source.txt -o built.ran 2>>said.txt";
+  WriteFile("no-proc.sh", script);
+  EXPECT_EQ(std::system("unshare -m sh no-proc.sh"), 0) << ReadFile("said.txt");
+  EXPECT_EQ(ReadFile("after-viewer"), "3\r\n15\r\n14\r\n1\r\n");
+  EXPECT_EQ(ReadFile("tipparam"), "5\r\n15\r\n14\r\n1\r\n");
+  EXPECT_TRUE(FileExists("tipshown"));
+  EXPECT_EQ(std::filesystem::file_size("built.ran"), 2 * 648u);
+  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"tips.ran", "tipparam", "source.txt",
+                                                       "page.txt", "said.txt", "after-viewer",
+                                                       "tipshown", "built.ran", "no-proc.sh"}));
+}
+
+}  // namespace
+}  // namespace tipview::testing
