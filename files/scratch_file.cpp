@@ -42,20 +42,17 @@ bool IsLeftover(int fd, const struct stat& opened, const FileCalls& calls) {
   return untouched >= kUntouchedLeftover;
 }
 
-// Removes the scratch file `name` in the open directory where it is a leftover. Cleanups
-// side by side take turns on it (flock), so that only one removes it, and only while the
-// name is still that file's.
-void RemoveIfLeftover(int directory_fd, const char* name, const FileCalls& calls) {
-  const int fd =
-      openat(directory_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// Removes the scratch file `name` where it is a leftover. Cleanups side by side take turns
+// on it (flock), so that only one removes it, and only while the name is still that file's.
+void RemoveIfLeftover(const char* name, const FileCalls& calls) {
+  const int fd = open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
   struct stat opened;
   struct stat named;
   if (fstat(fd, &opened) == 0 && IsLeftover(fd, opened, calls) &&
       (flock(fd, LOCK_EX | LOCK_NB) == 0 || errno == ENOLCK || errno == EOPNOTSUPP) &&
-      fstatat(directory_fd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-      named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-    unlinkat(directory_fd, name, 0);
+      lstat(name, &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+    unlink(name);
   close(fd);
 }
 
@@ -77,18 +74,15 @@ bool IsScratchName(std::string_view name) {
 }
 
 void RemoveAbandonedScratchFiles(const std::string& directory, const FileCalls& calls) {
-  const int directory_fd =
-      open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directory_fd < 0) return;  // the save itself says what is wrong with the directory
   // Slots are taken from the first free one, so what stands past the first free slot was
-  // made when saves stood side by side; it goes when they do again.
+  // made when saves stood side by side; it goes when they do again. A directory that cannot
+  // be looked in is the save's to report.
   for (int slot = 0; slot < kScratchSlots; ++slot) {
-    const std::string name = ScratchName("", slot);
+    const std::string name = ScratchName(directory, slot);
     struct stat named;
-    if (fstatat(directory_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) break;
-    RemoveIfLeftover(directory_fd, name.c_str(), calls);
+    if (lstat(name.c_str(), &named) != 0) break;
+    RemoveIfLeftover(name.c_str(), calls);
   }
-  close(directory_fd);
 }
 
 int OpenNamedScratch(const std::string& directory, const FileCalls& calls, std::string& name,

@@ -87,6 +87,9 @@ struct TtyTerminal::State {
   bool frame_seen = false;    // the model as last shown has been on the terminal whole
   bool needs_clear = false;   // the terminal's screen is not what the writer thinks
   bool notice_shown = false;  // the terminal is too small and says so
+  // Started in the background where the terminal lets a job take it: until the job is
+  // given the terminal, each wait for a key checks whether it has been.
+  bool drawn_from_background = false;
 
   ~State() {
     if (own_input && input >= 0) close(input);
@@ -173,17 +176,28 @@ struct TtyTerminal::State {
   // Continued after a stop that was not ours (SIGSTOP from outside): the shell may have put
   // its own modes back meanwhile, and the user may have reset the terminal (its alternate
   // screen left, its line drawing gone), so all of it is taken again. Continued in the
-  // background, the terminal is handed back and taken again once the job is in the
-  // foreground.
+  // background (`bg`, or a SIGCONT from outside while the shell has the terminal), the
+  // terminal is the shell's, its screen and readline's modes: nothing of it is touched (no
+  // modes, no screen, no output) until the job is given the terminal again, as `less` does.
   void Continued() {
-    if (signals::InForeground(input)) {
-      TakeBack();
-      return;
+    if (!signals::InForeground(input)) {
+      const SignalsBlocked held(signals::TerminalStops());
+      if (!signals::WaitForForeground(input)) EndAsHungUp();
     }
-    const SignalsBlocked held(signals::TerminalStops());
-    HandBack();
-    if (!signals::WaitForForeground(input)) EndAsHungUp();
     TakeBack();
+  }
+
+  // Drawn from the background where the terminal let it (SIGTTOU ignored): the page is
+  // the viewer's own doing, so the terminal is handed back before the wait for the
+  // foreground, and taken again once the job has it.
+  void WaitForTheForegroundAfterDrawing() {
+    {
+      const SignalsBlocked held(signals::TerminalStops());
+      HandBack();
+      if (!signals::WaitForForeground(input)) EndAsHungUp();
+    }
+    TakeBack();
+    drawn_from_background = false;
   }
 
   // Acts on what the signal handlers recorded: a signal that ends the run ends it; the
@@ -252,6 +266,7 @@ std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
     return nullptr;
   }
   state->active = true;
+  state->drawn_from_background = signals::AnotherInForeground(state->input);
   state->TookModes();
   WriteOut(state->controls.enter + state->controls.enable_line_drawing +
            state->controls.wipe_screen);
@@ -336,9 +351,12 @@ PcKey TtyTerminal::ReadKey() {
     // Keys go to the foreground only. Drawn from the background (where the terminal lets a
     // job write), the viewer waits, stopped, to be given the terminal, as a job that reads
     // does; `fg` then continues it, and nothing is left waiting in the shell's modes.
-    if (signals::AnotherInForeground(state_->input)) {
-      state_->Continued();
-      continue;
+    if (state_->drawn_from_background) {
+      if (signals::AnotherInForeground(state_->input)) {
+        state_->WaitForTheForegroundAfterDrawing();
+        continue;
+      }
+      state_->drawn_from_background = false;
     }
     PcKey key;
     switch (state_->keys->Wait(std::nullopt, &key, signals::WaitMask())) {

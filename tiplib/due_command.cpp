@@ -13,7 +13,6 @@
 
 #include "ascii.h"
 #include "commands.h"
-#include "wording.h"
 #include "error_words.h"
 #include "held_signals.h"
 #include "links.h"
@@ -21,6 +20,7 @@
 #include "paths.h"
 #include "safe_text.h"
 #include "safe_write.h"
+#include "wording.h"
 
 namespace tipview {
 
@@ -90,7 +90,7 @@ std::optional<std::time_t> ReadMark(std::string_view text) {
 struct Answer {
   bool due = true;
   std::string trouble;
-  bool marked = false;  // where there was trouble: the tip is marked taken all the same
+  bool marked = false;    // where there was trouble: the tip is marked taken all the same
   bool unlocked = false;  // the file system takes no locks: asked and marked without one
 };
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "commands.h"
-#include "wording.h"
 #include "held_signals.h"
 #include "library_file.h"
 #include "lookup.h"
@@ -17,6 +16,7 @@
 #include "settings_file.h"
 #include "tip_library.h"
 #include "tip_source.h"
+#include "wording.h"
 
 namespace tipview {
 

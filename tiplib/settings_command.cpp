@@ -7,7 +7,6 @@
 #include <string>
 
 #include "commands.h"
-#include "wording.h"
 #include "held_signals.h"
 #include "number_syntax.h"
 #include "paths.h"
@@ -15,6 +14,7 @@
 #include "settings_file.h"
 #include "stop_with_error.h"
 #include "tip_types.h"
+#include "wording.h"
 
 namespace tipview {
 

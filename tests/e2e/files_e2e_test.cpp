@@ -102,14 +102,14 @@ pid_t StartBuild(const char* source, int input = -1, const char* said = "/dev/nu
 }
 
 // Whether process `pid` holds its scratch file beside the output in the current directory
-// open: unnamed (shown as "#inode (deleted)") or named .tipview.*.
+// open: unnamed (shown as "#inode (deleted)") or named .tipview-save-*.
 bool HoldsScratchFile(pid_t pid) {
   const std::string here = std::filesystem::current_path().string() + "/";
   std::error_code error;
   for (const auto& entry :
        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
     const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-    if (target.starts_with(here + "#") || target.starts_with(here + ".tipview.")) return true;
+    if (target.starts_with(here + "#") || target.starts_with(here + ".tipview-save-")) return true;
   }
   return false;
 }
@@ -409,19 +409,22 @@ TEST(FileSystems, EverySaveWorksWithoutProc) {
   WriteFile("source.txt", "One tip.\n%\nAnother.\n");
   const std::string script =
       "mount -t tmpfs none /proc && test ! -e /proc/self && "
-      "TERM=dumb " + std::string(TIPVIEW_BINARY) + " -s </dev/null >page.txt 2>said.txt && "
-      "cp tipparam after-viewer && " + std::string(TIPLIB_BINARY) +
-      " settings . --next 6 >/dev/null 2>>said.txt && " + TIPLIB_BINARY +
-      " due . 2>>said.txt && " + TIPLIB_BINARY + " build source.txt -o built.ran 2>>said.txt";
+      "TERM=dumb " +
+      std::string(TIPVIEW_BINARY) +
+      " -s </dev/null >page.txt 2>said.txt && "
+      "cp tipparam after-viewer && " +
+      std::string(TIPLIB_BINARY) + " settings . --next 6 >/dev/null 2>>said.txt && " +
+      TIPLIB_BINARY + " due . 2>>said.txt && " + TIPLIB_BINARY +
+      " build source.txt -o built.ran 2>>said.txt";
   WriteFile("no-proc.sh", script);
   EXPECT_EQ(std::system("unshare -m sh no-proc.sh"), 0) << ReadFile("said.txt");
   EXPECT_EQ(ReadFile("after-viewer"), "3\r\n15\r\n14\r\n1\r\n");
   EXPECT_EQ(ReadFile("tipparam"), "5\r\n15\r\n14\r\n1\r\n");
   EXPECT_TRUE(FileExists("tipshown"));
   EXPECT_EQ(std::filesystem::file_size("built.ran"), 2 * 648u);
-  EXPECT_EQ(DirectoryEntries(), (std::set<std::string>{"tips.ran", "tipparam", "source.txt",
-                                                       "page.txt", "said.txt", "after-viewer",
-                                                       "tipshown", "built.ran", "no-proc.sh"}));
+  EXPECT_EQ(DirectoryEntries(),
+            (std::set<std::string>{"tips.ran", "tipparam", "source.txt", "page.txt", "said.txt",
+                                   "after-viewer", "tipshown", "built.ran", "no-proc.sh"}));
 }
 
 }  // namespace

@@ -494,3 +494,61 @@ TEST(JobControl, WhatIsTypedAfterEscDuringAnAnimationReachesTheShell) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// Stopped from outside while it has the terminal, then continued while the shell has it
+// (`bg`, or a SIGCONT from outside, or many stops and continues in turn): the viewer, now in
+// the background, touches nothing of the terminal (neither readline's modes nor the shell's
+// lines on the screen) until `fg` gives it the terminal again, and then takes it as on every
+// continue: its page, its modes, and ESC ends the run with 0 and saves.
+TEST(JobControl, ContinuedInTheBackgroundTheViewerLeavesTheShellsTerminalAlone) {
+  struct Way {
+    const char* name;
+    int rounds;  // of SIGSTOP and SIGCONT from outside, after the first stop
+    bool by_bg;  // the first continue is the shell's `bg`
+  };
+  for (const Way way : {Way{"bg", 0, true}, Way{"a SIGCONT from outside", 1, false},
+                        Way{"1,000 stops and continues from outside", 1000, false}}) {
+    LibraryDir dir;
+    VtermSession session(InteractiveShell());
+    ASSERT_TRUE(FirstPageOf(session, ViewerJob())) << way.name;
+    const pid_t viewer = ProcessId("viewer.pid");
+    kill(viewer, SIGSTOP);
+    ASSERT_TRUE(session.WaitForTextAnywhere("Stopped")) << way.name << "\n" << session.ScreenText();
+    ASSERT_TRUE(session.WaitUntil([&] { return !OursAreTheModes(session.ModesNow()); }))
+        << way.name << ": the shell never took its modes";
+    session.Send("echo the-shells-line\r");
+    ASSERT_TRUE(session.WaitUntil([&] {
+      return Occurrences(session.ScreenText(), "the-shells-line") == 2;
+    })) << session.ScreenText();
+    const termios readline = session.ModesNow();
+    const bool alternate = session.OnAlternateScreen();
+    if (way.by_bg) session.Send("bg\r");
+    for (int round = 0; round < way.rounds; ++round) {
+      kill(viewer, SIGCONT);
+      if (round + 1 < way.rounds) kill(viewer, SIGSTOP);
+    }
+    // Time for a viewer that would touch the terminal to have done so.
+    std::this_thread::sleep_for(300ms);
+    const termios after = session.ModesNow();
+    EXPECT_EQ(after.c_lflag, readline.c_lflag) << way.name;
+    EXPECT_EQ(after.c_iflag, readline.c_iflag) << way.name;
+    EXPECT_EQ(session.OnAlternateScreen(), alternate) << way.name << ": the screen was changed";
+    EXPECT_GE(Occurrences(session.ScreenText(), "the-shells-line"), 2u)
+        << way.name << ": the shell's lines are gone\n"
+        << session.ScreenText();
+    session.Send("fg\r");
+    ASSERT_TRUE(WaitForPage(session, 1)) << way.name << "\n" << session.ScreenText();
+    EXPECT_TRUE(session.WaitUntil([&] { return OursAreTheModes(session.ModesNow()); }, 2000ms))
+        << way.name;
+    EscEndsTheRunWithStatus0(session);
+    EXPECT_EQ(ReadFile("tipparam"), "1\r\n15\r\n14\r\n1\r\n") << way.name;
+    session.Send("exit\r");
+    session.WaitExit();
+  }
+}
+
+}  // namespace
+}  // namespace tipview::testing

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "data_file.h"
-
 #include "tiplib_tests.h"
 
 namespace tipview {
