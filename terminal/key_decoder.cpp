@@ -1,5 +1,8 @@
 #include "key_decoder.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "cp437.h"
 #include "pc_keys.h"
 
@@ -8,6 +11,7 @@ namespace tipview {
 namespace {
 
 constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kCtrlC = 3;
 constexpr std::uint8_t kDelete = 127;
 constexpr char kUnknownCharacter = '?';
 constexpr std::uint8_t kCtrlAtScanCode = 3;
@@ -19,37 +23,125 @@ PcKey Character(std::uint8_t character) {
 }  // namespace
 
 KeyDecoder::KeyDecoder(std::vector<Sequence> sequences, bool utf8, Clock::duration escape_delay)
-    : sequences_(std::move(sequences)), utf8_(utf8), escape_delay_(escape_delay) {}
+    : sequences_(std::move(sequences)), utf8_(utf8), escape_delay_(escape_delay) {
+  sequences_.push_back({std::string(kPasteStart), kPasteKey});
+}
+
+namespace {
+
+// Where `mark` ends in `tail` followed by `bytes`, counted in `bytes` (0 where it ends with
+// the tail itself), or npos. The tail is shorter than the mark: what may have begun it.
+std::size_t MarkEnd(std::string_view tail, std::string_view bytes, std::string_view mark) {
+  const std::string joined =
+      std::string(tail) + std::string(bytes.substr(0, std::min(bytes.size(), mark.size())));
+  if (const std::size_t at = joined.find(mark); at != std::string::npos && at < tail.size())
+    return at + mark.size() - tail.size();
+  const std::size_t at = bytes.find(mark);
+  return at == std::string_view::npos ? at : at + mark.size();
+}
+
+}  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, Clock::time_point arrival) {
+  while (!bytes.empty()) {
+    if (in_paste_) {
+      const std::size_t end = MarkEnd(paste_tail_, bytes, kPasteEnd);
+      if (end == std::string_view::npos) {
+        // Only what may begin the end mark is kept of the paste's bytes.
+        paste_tail_ += bytes.substr(bytes.size() - std::min(bytes.size(), kPasteEnd.size()));
+        paste_tail_.erase(0,
+                          paste_tail_.size() - std::min(paste_tail_.size(), kPasteEnd.size() - 1));
+        return;
+      }
+      in_paste_ = false;
+      paste_tail_.clear();
+      bytes.remove_prefix(end);
+      continue;
+    }
+    // The start mark may have begun in what is held already.
+    const std::size_t unread = held_.size() - front_;
+    const std::string_view tail =
+        std::string_view(held_).substr(held_.size() - std::min(unread, kPasteStart.size() - 1));
+    const std::size_t start = MarkEnd(tail, bytes, kPasteStart);
+    if (start == std::string_view::npos) {
+      Hold(bytes, arrival);
+      return;
+    }
+    Hold(bytes.substr(0, start), arrival);
+    in_paste_ = true;
+    bytes.remove_prefix(start);
+  }
+}
+
+void KeyDecoder::FeedPaste(Clock::time_point arrival) {
+  Hold(kPasteStart, arrival);
+}
+
+void KeyDecoder::Hold(std::string_view bytes, Clock::time_point arrival) {
+  if (bytes.empty()) return;
   if (front_ > 0 && front_ >= held_.size() / 2) {
     held_.erase(0, front_);
     for (Piece& piece : pieces_) piece.end -= front_;
     front_ = 0;
     last_key_start_ = 0;
   }
-  const std::size_t room = kCapacity - (held_.size() - front_);
-  const std::size_t kept = bytes.size() < room ? bytes.size() : room;
-  if (kept == 0) return;
-  held_.append(bytes.data(), kept);
+  if (held_.size() - front_ + bytes.size() > kCapacity)
+    MakeRoom(held_.size() - front_ + bytes.size() - kCapacity);
+  const std::size_t room = kCapacity - std::min(kCapacity, held_.size() - front_);
+  if (room == 0) return;
+  held_.append(bytes.data(), std::min(bytes.size(), room));
   pieces_.push_back({held_.size(), arrival});
+}
+
+void KeyDecoder::MakeRoom(std::size_t needed) {
+  // The keys held, in order: the oldest that are not ESC go until there is room, the rest
+  // stay as they are, each piece's end moved back by what went before it.
+  std::string kept = held_.substr(0, front_);
+  std::vector<std::pair<std::size_t, std::size_t>> dropped;  // [from, to) of held_
+  std::size_t freed = 0;
+  std::size_t at = front_;
+  while (at < held_.size() && freed < needed) {
+    PcKey key;
+    std::size_t used = 0;
+    const std::string_view window = std::string_view(held_).substr(at, KeyWindowEnd(at) - at);
+    const Step step = Decode(window, false, key, used);
+    if (used == 0) break;
+    if (step == Step::kKey && (key == Character(kEsc) || key == Character(kCtrlC))) {
+      kept.append(held_, at, used);
+    } else {
+      dropped.push_back({at, at + used});
+      freed += used;
+    }
+    at += used;
+  }
+  kept.append(held_, at, std::string::npos);
+  for (Piece& piece : pieces_) {
+    std::size_t before = 0;
+    for (const auto& [from, to] : dropped)
+      if (from < piece.end) before += std::min(to, piece.end) - from;
+    piece.end -= before;
+  }
+  held_ = std::move(kept);
+  while (!pieces_.empty() && pieces_.front().end <= front_) pieces_.pop_front();
 }
 
 void KeyDecoder::Clear() {
   held_.clear();
   pieces_.clear();
+  in_paste_ = false;
+  paste_tail_.clear();
   front_ = 0;
   last_key_start_ = 0;
 }
 
-std::size_t KeyDecoder::KeyWindowEnd() const {
+std::size_t KeyDecoder::KeyWindowEnd(std::size_t from) const {
   // No key is longer than this: past it, the window need not be walked.
   constexpr std::size_t kLongestKey = 4096;
   std::size_t at = 0;
-  while (at < pieces_.size() && pieces_[at].end <= front_) ++at;
+  while (at < pieces_.size() && pieces_[at].end <= from) ++at;
   if (at == pieces_.size()) return held_.size();
   std::size_t end = pieces_[at].end;
-  for (++at; at < pieces_.size() && end - front_ < kLongestKey; ++at) {
+  for (++at; at < pieces_.size() && end - from < kLongestKey; ++at) {
     if (pieces_[at].arrival - pieces_[at - 1].arrival >= escape_delay_) break;
     end = pieces_[at].end;
   }
@@ -65,7 +157,7 @@ KeyDecoder::Status KeyDecoder::Next(bool more_may_follow, PcKey& key) {
   const std::size_t start = front_;
   while (!Empty()) {
     std::size_t used = 0;
-    const std::size_t window_end = KeyWindowEnd();
+    const std::size_t window_end = KeyWindowEnd(front_);
     // Bytes that came later than the escape delay allows end this key's window: nothing
     // more can join it.
     const bool more = more_may_follow && window_end == held_.size();

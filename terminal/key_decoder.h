@@ -21,9 +21,15 @@ class KeyDecoder {
   // alone feels instant.
   static constexpr Clock::duration kStandardEscapeDelay = std::chrono::milliseconds(25);
 
-  // Typed-ahead keys kept; bytes read past this are dropped, so memory stays bounded
-  // however much is pasted.
+  // Typed-ahead keys kept, so memory stays bounded however much is typed: where it is full,
+  // the oldest ordinary keys make room for what comes; an ESC or a Ctrl-C is never dropped.
   static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
+
+  // What a terminal that marks pastes (bracketed paste) sends around one.
+  static constexpr std::string_view kPasteStart = "\x1b[200~";
+  static constexpr std::string_view kPasteEnd = "\x1b[201~";
+  // A paste is one action of the user, so one key: one page. It is the space bar's.
+  static constexpr PcKey kPasteKey{.character = ' '};
 
   // A byte sequence of the terminal's (from terminfo, say) and the key it stands for.
   struct Sequence {
@@ -35,8 +41,13 @@ class KeyDecoder {
   KeyDecoder(std::vector<Sequence> sequences, bool utf8,
              Clock::duration escape_delay = kStandardEscapeDelay);
 
-  // Adds bytes as read from the terminal, as one piece that arrived at `arrival`.
+  // Adds bytes as read from the terminal, as one piece that arrived at `arrival`. The bytes
+  // of a marked paste are dropped as they come, however many, and the paste is one key.
   void Feed(std::string_view bytes, Clock::time_point arrival = {});
+  // Adds a paste that the terminal did not mark (a burst no hand can type) as one key.
+  void FeedPaste(Clock::time_point arrival = {});
+  // Within a marked paste whose end has not come yet.
+  bool InPaste() const { return in_paste_; }
 
   enum class Status { kKey, kIncomplete, kEmpty };
   // Takes the next key. Bytes that may be the start of a longer key (a lone ESC, part of a
@@ -70,7 +81,11 @@ class KeyDecoder {
   };
   // Where the bytes that may form one key with the first one held end: at the first piece
   // that came more than the escape delay after the one before it.
-  std::size_t KeyWindowEnd() const;
+  std::size_t KeyWindowEnd(std::size_t from) const;
+  // Adds bytes to those held, as one piece, the oldest ordinary keys dropped for room.
+  void Hold(std::string_view bytes, Clock::time_point arrival);
+  // Drops at least `needed` bytes of the oldest keys held that are neither ESC nor Ctrl-C.
+  void MakeRoom(std::size_t needed);
 
   enum class Step { kKey, kSkipped, kIncomplete };
   Step Decode(std::string_view held, bool more_may_follow, PcKey& key, std::size_t& used) const;
@@ -90,6 +105,8 @@ class KeyDecoder {
   std::deque<Piece> pieces_;        // those not wholly taken, in order
   std::size_t front_ = 0;           // the first byte not yet taken
   std::size_t last_key_start_ = 0;  // where the bytes of the key taken last begin
+  bool in_paste_ = false;           // within a marked paste, its bytes dropped as they come
+  std::string paste_tail_;          // its last bytes, where its end mark may have begun
 };
 
 }  // namespace tipview

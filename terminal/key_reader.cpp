@@ -48,8 +48,25 @@ void KeyReader::ReadAvailable() {
         stop_read_ = true;
       }
     }
-    decoder_.Feed(read, arrival);
+    // A burst no hand can type (many characters in one read, none of them part of a key
+    // sequence) is a paste the terminal did not mark: one key. What comes right after it,
+    // short of an ESC, is the rest of the same paste.
+    const bool rest_of_paste =
+        unmarked_paste_ && arrival - last_paste_piece_ < kPasteGap && !read.empty();
+    if (!decoder_.InPaste() && read.find('\x1b') == std::string_view::npos &&
+        (read.size() >= kBurst || rest_of_paste)) {
+      if (!rest_of_paste) decoder_.FeedPaste(arrival);
+      unmarked_paste_ = true;
+      last_paste_piece_ = arrival;
+    } else {
+      decoder_.Feed(read, arrival);
+      unmarked_paste_ = false;
+    }
     last_arrival_ = arrival;
+  } else if (n < 0 && errno == EIO && tcgetpgrp(fd_) >= 0 && tcgetpgrp(fd_) != getpgrp()) {
+    // Refused because another job has the terminal (continued in the background while
+    // waiting): no end of input, but a wait for the foreground.
+    refused_ = true;
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
     ended_ = true;  // end of file, or the terminal has hung up (EIO)
   }
@@ -57,7 +74,7 @@ void KeyReader::ReadAvailable() {
 
 void KeyReader::Pump() {
   // Bounded, so that a flood of input cannot hold up the drawing.
-  for (int reads = 0; reads < 64 && Reading(); ++reads) {
+  for (int reads = 0; reads < 64 && Reading() && !refused_; ++reads) {
     pollfd watch{fd_, POLLIN, 0};
     if (poll(&watch, 1, 0) <= 0) return;
     if (watch.revents & POLLIN)
@@ -110,7 +127,7 @@ KeyReader::Event KeyReader::Wait(const std::optional<Clock::time_point>& deadlin
       ReadAvailable();
     else
       ended_ = true;
-    if (break_read_ || stop_read_) return Event::kSignal;
+    if (break_read_ || stop_read_ || refused_) return Event::kSignal;
   }
 }
 

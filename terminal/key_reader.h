@@ -41,6 +41,8 @@ class KeyReader {
   bool TakeBreak() { return std::exchange(break_read_, false); }
   // The byte that is the break request where the terminal sends no signal for it, or -1.
   void SetBreakByte(int break_byte) { break_byte_ = break_byte; }
+  // True once when a read was refused because another job has the terminal.
+  bool TakeRefused() { return std::exchange(refused_, false); }
   // True once when the stop byte has been read since the last call.
   bool TakeStop() { return std::exchange(stop_read_, false); }
   // The byte that is the stop key, read as a key so that the terminal is handed back before
@@ -54,14 +56,25 @@ class KeyReader {
   // ends the run.
   bool Reading() const;
 
+  // The fewest bytes of one read that are a burst no hand types: the viewer reads whenever
+  // input is there, at least every 10 ms of its animation, so keys typed by hand (at most
+  // some 20 a second) or repeated (some 30 a second) come a byte or a key sequence a read;
+  // even a lagging link that holds keys back for half a second gives fewer than this.
+  static constexpr std::size_t kBurst = 16;
+  // Pieces of one paste come closer together than this; no hand follows a paste so fast.
+  static constexpr Clock::duration kPasteGap = std::chrono::milliseconds(100);
+
   int fd_;
   KeyDecoder decoder_;
+  bool unmarked_paste_ = false;           // the last read was (part of) an unmarked paste
+  Clock::time_point last_paste_piece_{};  // when it came
   Clock::time_point last_arrival_{};
   bool ended_ = false;
   int break_byte_ = -1;
   bool break_read_ = false;
   int stop_byte_ = -1;
   bool stop_read_ = false;
+  bool refused_ = false;
 };
 
 }  // namespace tipview

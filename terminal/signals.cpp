@@ -266,11 +266,18 @@ namespace {
 // Continued in the background (`bg`): stopped again, as a job that wants the terminal is,
 // until the shell gives it the terminal with `fg`.
 bool StopUntilForeground(int terminal_fd) {
-  for (;;) {
+  // A stop the kernel drops is one of a group no shell can continue; but stops and
+  // continues from outside that cross our own (a SIGSTOP and SIGCONT while it is being
+  // made) can make one stop look dropped, so it takes several in a row to be sure.
+  constexpr int kDroppedStopsToBeSure = 8;
+  for (int dropped = 0;;) {
     const pid_t foreground = tcgetpgrp(terminal_fd);
     if (foreground == getpgrp()) return true;
     if (foreground < 0) return false;  // the terminal is no longer ours to wait for
-    if (!StopGroupWith(SIGTTOU)) return false;
+    if (StopGroupWith(SIGTTOU))
+      dropped = 0;
+    else if (++dropped == kDroppedStopsToBeSure)
+      return false;
   }
 }
 

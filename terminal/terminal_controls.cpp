@@ -57,13 +57,17 @@ LifecycleControls LifecycleControlsOfTerminal() {
   // Some terminals (GNU screen, tmux, consoles, the VT100) draw lines only once `enacs` has
   // set up their alternate character set.
   controls.enable_line_drawing = terminfo::Plain("enacs");
+  // A paste is one action of the user's: where the description says the terminal marks
+  // pastes (its BE and BD), it is asked to, so that a paste is one key.
+  controls.mark_pastes = terminfo::Plain("BE");
+  const std::string unmark_pastes = controls.mark_pastes.empty() ? "" : terminfo::Plain("BD");
   controls.attributes_off = terminfo::Plain("sgr0") + terminfo::Plain("op");
   controls.wipe_screen = controls.attributes_off + terminfo::Plain("clear");
   controls.clear_to_end = terminfo::Plain("el");
   // The cursor is never hidden and the keypad never switched, so neither is put back.
   // The normal character set is selected again, whatever the frame left selected.
-  controls.hand_back =
-      controls.attributes_off + terminfo::Plain("rmacs") + (controls.enter.empty() ? "" : leave);
+  controls.hand_back = controls.attributes_off + terminfo::Plain("rmacs") + unmark_pastes +
+                       (controls.enter.empty() ? "" : leave);
   controls.bell = terminfo::Plain("bel");
   if (controls.bell.empty())
     controls.bell = std::string("\a");  // GCC 12 -O3 misfires on a bare literal

@@ -38,10 +38,11 @@ TerminalControls ControlsOfTerminal(bool utf8);
 struct LifecycleControls {
   std::string enter;                // to the alternate screen; empty where there is none
   std::string enable_line_drawing;  // what the terminal needs before it draws lines
+  std::string mark_pastes;          // asks for pastes marked (bracketed), where understood
   std::string attributes_off;       // all attributes off, the terminal's own colours
   std::string wipe_screen;          // attributes off, then the screen cleared
   std::string clear_to_end;         // from the cursor to the line's end
-  std::string hand_back;            // attributes off and the alternate screen left
+  std::string hand_back;            // attributes off, pastes unmarked, the alternate screen left
   std::string bell;
 };
 LifecycleControls LifecycleControlsOfTerminal();

@@ -135,7 +135,7 @@ struct TtyTerminal::State {
   void TakeBack() {
     modes.TakeAgain();
     TookModes();
-    WriteOut(controls.enter + controls.enable_line_drawing);
+    WriteOut(controls.enter + controls.enable_line_drawing + controls.mark_pastes);
     signals::TakeContinued();
     Redraw();
   }
@@ -208,7 +208,7 @@ struct TtyTerminal::State {
     // Where no one could continue the run, a stop from outside is not obeyed either.
     const bool stop_key = keys->TakeStop();
     if ((signals::TakeStopRequest() || stop_key) && modes.StopAllowed()) Suspend();
-    if (signals::TakeContinued()) {
+    if (signals::TakeContinued() || keys->TakeRefused()) {
       signals::TakeResized();
       Continued();
     } else if (signals::TakeResized()) {
@@ -269,7 +269,7 @@ std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
   state->drawn_from_background = signals::AnotherInForeground(state->input);
   state->TookModes();
   WriteOut(state->controls.enter + state->controls.enable_line_drawing +
-           state->controls.wipe_screen);
+           state->controls.mark_pastes + state->controls.wipe_screen);
   state->writer->Cleared(state->rows, state->columns);
   return std::unique_ptr<TtyTerminal>(new TtyTerminal(std::move(state)));
 }

@@ -209,3 +209,56 @@ TEST(TerminalKeys, ASequenceInTwoPiecesWithinTheEscapeDelayIsOneKey) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// A paste is one action of the user: one key, one page, however long, and the ESC typed
+// after it ends the run at once. Where the terminal's description says it marks pastes,
+// the viewer asks it to, and puts that back at the end; elsewhere a burst no hand can type
+// is one paste too. Keys typed one by one, even during the animation, are each a page.
+TEST(TerminalKeys, APasteIsOneKey) {
+  struct Kind {
+    const char* term;
+    bool marks_pastes;
+  };
+  const std::string text = [] {
+    std::string words;
+    while (words.size() < 10000) words += "pasted words, \"quoted\" -- and\tmore ";
+    return words.substr(0, 10000);
+  }();
+  for (const Kind kind : {Kind{"xterm-256color", true}, Kind{"screen", false}}) {
+    LibraryDir dir(10);
+    VtermSession session(Viewer({"-s"}, {{"TERM", kind.term}}));
+    ASSERT_TRUE(WaitForPage(session, 1)) << kind.term;
+    EXPECT_EQ(session.Output().find("\x1b[?2004h") != std::string::npos, kind.marks_pastes)
+        << kind.term;
+    session.Send(kind.marks_pastes ? "\x1b[200~" + text + "\x1b[201~" : text);
+    ASSERT_TRUE(WaitForPage(session, 2)) << kind.term << "\n" << session.ScreenText();
+    EXPECT_FALSE(WaitForPage(session, 3, 600ms)) << kind.term << ": more than one page";
+    const auto esc = std::chrono::steady_clock::now();
+    session.Send("\x1b");
+    EXPECT_EQ(ExitCode(session.WaitExit()), 0) << kind.term;
+    EXPECT_LT(std::chrono::steady_clock::now() - esc, 1s) << kind.term;
+    EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n") << kind.term;
+    if (kind.marks_pastes) {
+      const std::string& out = session.Output();
+      EXPECT_GT(out.rfind("\x1b[?2004l"), out.rfind("\x1b[?2004h")) << "put back at the end";
+    }
+  }
+  // A fast typist's keys during the animation: each its own page.
+  LibraryDir dir(10);
+  VtermSession session(Viewer({"-s"}, {{"TERM", "screen"}}));
+  ASSERT_TRUE(WaitForPage(session, 1));
+  for (const char* key : {"a", "b", "c", "d"}) {
+    session.Send(key);
+    std::this_thread::sleep_for(60ms);
+  }
+  ASSERT_TRUE(WaitForPage(session, 5)) << session.ScreenText();
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), "5\r\n15\r\n14\r\n1\r\n");
+}
+
+}  // namespace
+}  // namespace tipview::testing

@@ -130,20 +130,60 @@ TEST(KeyDecoder, TheStartOfALongerKeyWaitsForTheRest) {
   EXPECT_EQ(decoder.Next(true, key), KeyDecoder::Status::kEmpty);
 }
 
-TEST(KeyDecoder, HoldsAtMostItsCapacityAndClears) {
+TEST(KeyDecoder, HoldsAtMostItsCapacityDroppingTheOldestOrdinaryKeys) {
+  using std::chrono::milliseconds;
+  const Clock::time_point start{};
   KeyDecoder decoder = Decoder();
-  decoder.Feed(std::string(KeyDecoder::kCapacity + 100, 'x'));
+  decoder.Feed(std::string(KeyDecoder::kCapacity + 100, 'x'), start);
   PcKey key;
   ASSERT_EQ(decoder.Next(false, key), KeyDecoder::Status::kKey);
-  decoder.Feed("yz");  // room for one more after one was taken
+  decoder.Feed("yz", start + milliseconds(100));  // room for one more: the oldest x goes
   std::string keys;
   while (decoder.Next(false, key) == KeyDecoder::Status::kKey)
     keys += static_cast<char>(key.character);
-  EXPECT_EQ(keys, std::string(KeyDecoder::kCapacity - 1, 'x') + "y")
-      << "the last 100, and z, dropped";
+  EXPECT_EQ(keys, std::string(KeyDecoder::kCapacity - 2, 'x') + "yz");
+
+  // Full, with an ESC and a Ctrl-C among the oldest keys: they stay, in their places, and
+  // one typed when it is full is kept too; ordinary keys make the room.
+  decoder.Feed("a", start);
+  decoder.Feed("\x1b", start + milliseconds(100));
+  decoder.Feed("\x03", start + milliseconds(200));
+  decoder.Feed(std::string(KeyDecoder::kCapacity - 3, 'x'), start + milliseconds(300));
+  decoder.Feed("\x1b", start + milliseconds(400));
+  decoder.Feed("\x03", start + milliseconds(500));
+  keys.clear();
+  while (decoder.Next(false, key) == KeyDecoder::Status::kKey)
+    keys += static_cast<char>(key.character);
+  EXPECT_EQ(keys.size(), KeyDecoder::kCapacity);
+  EXPECT_EQ(keys.substr(0, 4), "\x1b\x03xx") << "the oldest ordinary key, a, made room";
+  EXPECT_EQ(keys.substr(keys.size() - 3), "x\x1b\x03");
   decoder.Feed("abc");
   decoder.Clear();
   EXPECT_EQ(decoder.Next(false, key), KeyDecoder::Status::kEmpty);
+}
+
+// A marked paste is one key however long, its bytes dropped as they come so that nothing
+// after it is lost: its marks may be cut across reads anywhere, and the keys before and
+// after it stay keys.
+TEST(KeyDecoder, AMarkedPasteIsOneKey) {
+  const std::string paste = "a\x1b[A" + std::string(200000, 'p') + "\x1b";  // all of it text
+  const std::string bytes = "k" + std::string(KeyDecoder::kPasteStart) + paste +
+                            std::string(KeyDecoder::kPasteEnd) + "\x1b";
+  for (const std::size_t piece :
+       {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{7}, std::size_t{4096}}) {
+    KeyDecoder decoder = Decoder();
+    std::vector<PcKey> keys;
+    PcKey key;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      decoder.Feed(std::string_view(bytes).substr(at, piece));
+      while (decoder.Next(true, key) == KeyDecoder::Status::kKey) keys.push_back(key);
+    }
+    while (decoder.Next(false, key) == KeyDecoder::Status::kKey) keys.push_back(key);
+    ASSERT_EQ(keys.size(), 3u) << "pieces of " << piece;
+    EXPECT_EQ(keys[0], PcKey{.character = 'k'}) << piece;
+    EXPECT_EQ(keys[1], KeyDecoder::kPasteKey) << piece;
+    EXPECT_EQ(keys[2], PcKey{.character = 27}) << "the ESC after the paste, pieces of " << piece;
+  }
 }
 
 // Each piece keeps the time it came: bytes that came more than the escape delay after the
