@@ -18,10 +18,12 @@ bool SameColours(const CellStyle& a, const CellStyle& b) {
 // How far in the model's first cell stands, along a terminal of `size` cells that shows
 // `shown` of the model's: so that the part from `first` to `last` has its centre at the
 // terminal's, rounded down, and the model stays whole on the terminal.
-int CentringOffset(int size, int shown, int first, int last) {
-  const int spare = size - shown;
-  if (spare <= 0) return 0;
-  return std::clamp((size + 1 - first - last) / 2, 0, spare);
+// Where the model's first row or column stands on a terminal `size` long, counted from 0,
+// for the part from `first` to `last` to stand at its centre (rounded down, as dialog
+// centres its box); on one no larger than the model, where the model's own place is.
+int CentringOffset(int size, int model_size, int first, int last) {
+  if (size <= model_size) return 0;
+  return std::max((size + 1 - first - last) / 2, 0);
 }
 
 }  // namespace
@@ -33,10 +35,11 @@ FrameWriter::FrameWriter(TerminalControls controls, ColourDepth depth)
 }
 
 void FrameWriter::Cleared(int row_count, int column_count) {
-  rows_ = std::min(row_count, TextScreen::kRows);
-  columns_ = std::min(column_count, TextScreen::kColumns);
-  top_ = CentringOffset(row_count, rows_, centre_on_.top, centre_on_.bottom);
-  left_ = CentringOffset(column_count, columns_, centre_on_.left, centre_on_.right);
+  top_ = CentringOffset(row_count, TextScreen::kRows, centre_on_.top, centre_on_.bottom);
+  left_ = CentringOffset(column_count, TextScreen::kColumns, centre_on_.left, centre_on_.right);
+  // The model's blank cells past the centred part may fall outside the terminal.
+  rows_ = std::min(row_count - top_, TextScreen::kRows);
+  columns_ = std::min(column_count - left_, TextScreen::kColumns);
   terminal_rows_ = row_count;
   terminal_columns_ = column_count;
   for (auto& row : shown_) row.fill(Shown{});

@@ -22,7 +22,8 @@ class FrameWriter {
   // The terminal's screen is blank in its own colours, the cursor at its top-left, all
   // attributes off, and `row_count` by `column_count` large. On a larger terminal than the
   // model, the model is placed so that the part given to CentreOn stands at the terminal's
-  // centre (rounded down, as dialog centres its box), the whole model still on the terminal.
+  // centre (rounded down, as dialog centres its box), in each dimension where the terminal
+  // is larger; the model's cells beyond that part may then fall outside the terminal.
   void Cleared(int row_count, int column_count);
   // The part of the model to centre on, from the next Cleared on: the whole model unless
   // said otherwise.

@@ -100,10 +100,11 @@ TEST(TerminalSize, ALargerTerminalShowsTheFrameAtItsCentre) {
   EXPECT_TRUE(session.WaitUntil([&] {
     return session.CursorRow() == 39 && session.CursorColumn() == 119;
   })) << "the cursor after the prompt";
-  session.Resize(30, 81);  // one spare column and five spare rows: the frame moves by what fits
-  ASSERT_TRUE(session.WaitForText(7, 13, banner)) << session.ScreenText();
-  EXPECT_EQ(session.CellAt(11, 6).ch, U'╔');
-  EXPECT_EQ(session.CellAt(10, 6).ch, U' ');
+  session.Resize(30, 81);  // one spare column: the frame's centre at the terminal's all the same
+  ASSERT_TRUE(session.WaitForText(7, 21, banner)) << session.ScreenText();
+  EXPECT_EQ(session.CellAt(19, 6).ch, U'╔');
+  EXPECT_EQ(session.CellAt(18, 6).ch, U' ');
+  EXPECT_EQ(session.CellAt(62, 25).ch, U'╝');
   session.Resize(25, 80);
   session.Send("x");
   ASSERT_TRUE(WaitForPage(session, 2)) << session.ScreenText();

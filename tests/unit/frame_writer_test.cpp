@@ -63,23 +63,45 @@ TEST(FrameWriter, ALargerTerminalShowsTheModelCentred) {
 // Centred on a part of the screen (the page's frame), a larger terminal has that part's
 // centre at its own, rounded down, with the whole screen still on it; at 80x25 and below
 // the screen stands at the top-left. Each dimension on its own.
+// Wherever the terminal has more columns than the model, the frame's centre meets its centre
+// column (its top-left column (C-44)/2+1, rounded down as dialog centres its box), and
+// wherever it has more rows, its centre row ((R-20)/2+1); at exactly 80 columns or 25 rows,
+// or fewer, that dimension keeps the model's own place (column 10, row 2).
 TEST(FrameWriter, ALargerTerminalHasThePartCentredOnAtItsCentre) {
   struct Case {
-    int rows, columns;
-    int top, left;  // where the screen's first cell stands, counted from 0
+    int columns, rows;
+    int frame_column, frame_row;  // the frame's top-left cell on the terminal, from 1
   };
   const Case cases[] = {
-      {25, 80, 0, 0},    {26, 81, 1, 1},   {30, 100, 4, 19}, {40, 120, 9, 29},
-      {60, 200, 19, 69}, {24, 79, 0, 0},   {25, 120, 0, 29}, {40, 80, 9, 0},
-      {27, 82, 2, 2},    {22, 143, 0, 40}, {23, 144, 0, 41}, {100, 81, 39, 1},
+      {80, 25, 10, 2},  {81, 25, 19, 2},  {80, 26, 10, 4},   {81, 26, 19, 4},
+      {90, 25, 24, 2},  {97, 27, 27, 4},  {100, 30, 29, 6},  {120, 40, 39, 11},
+      {200, 60, 79, 21}, {79, 24, 10, 2}, {60, 20, 10, 2},   {120, 25, 39, 2},
+      {80, 40, 10, 11}, {82, 27, 20, 4},  {81, 100, 19, 41}, {143, 22, 50, 2},
   };
   for (const Case& c : cases) {
     FrameWriter writer(XtermControls(), ColourDepth::kSixteen);
     writer.CentreOn(ScreenRect{10, 2, 53, 21});
     writer.Cleared(c.rows, c.columns);
-    EXPECT_EQ(writer.Top(), c.top) << c.columns << "x" << c.rows;
-    EXPECT_EQ(writer.Left(), c.left) << c.columns << "x" << c.rows;
+    EXPECT_EQ(writer.Left() + 10, c.frame_column) << c.columns << "x" << c.rows;
+    EXPECT_EQ(writer.Top() + 2, c.frame_row) << c.columns << "x" << c.rows;
   }
+}
+
+// The model's blank cells past the frame that fall outside the terminal are never written:
+// no byte goes past the terminal's last column or row.
+TEST(FrameWriter, WhatFallsOutsideTheTerminalIsNotWritten) {
+  FrameWriter writer(XtermControls(), ColourDepth::kSixteen);
+  writer.CentreOn(ScreenRect{10, 2, 53, 21});
+  writer.Cleared(26, 81);
+  TextScreen screen;
+  screen.MoveCursor(80, 25);
+  screen.WriteText("x");  // the model's last cell: past the terminal's edge here
+  screen.MoveCursor(53, 21);
+  screen.WriteText("y");  // the frame's bottom-right corner: on the terminal
+  std::string out;
+  writer.Write(screen, out);
+  EXPECT_EQ(out.find('x'), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[23;62Hy"), std::string::npos) << out;
 }
 
 TEST(FrameWriter, WritesOnlyWhatChangedAndPutsTheCursorBack) {
