@@ -1,13 +1,18 @@
 // tiplib due: whether a tip is due for a directory, taken in the same step, so that a login
 // script shows the tip of the day once however many shells start at once.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,32 +22,48 @@
 #include "held_signals.h"
 #include "links.h"
 #include "locks.h"
+#include "lookup.h"
 #include "paths.h"
 #include "safe_text.h"
 #include "safe_write.h"
+#include "settings_file.h"
+#include "tip_library.h"
+#include "tip_page.h"
 #include "wording.h"
 
 namespace tipview {
 
 namespace {
 
-// The mark beside the settings: when a tip was last taken, in seconds since 1970, on one
-// line of its own.
+// The mark beside the settings, on one line: when a tip was last taken, in seconds since
+// 1970; then, where it was taken once per login, `login=` and the login's mark; then `off`
+// where tips are turned off.
 constexpr const char* kMarkName = "tipshown";
 // A mark is a few bytes: what is longer is no mark.
-constexpr std::size_t kLongestMark = 32;
+constexpr std::size_t kLongestMark = 48;
+constexpr std::string_view kLoginField = "login=";
+constexpr std::string_view kOffField = "off";
 
 // How often a tip is due.
 struct Period {
-  enum class Kind { kDay, kHours, kEveryTime };
+  enum class Kind { kDay, kHours, kEveryTime, kLogin };
   Kind kind = Kind::kDay;
   long hours = 0;  // for kHours
 };
 
-// "day", "N h" written together ("8h", 1 to 8784: a year), or "time"; nothing otherwise.
+// What a mark says.
+struct Mark {
+  std::time_t taken = 0;
+  std::string login;  // the login it was taken in, where taken once per login
+  bool off = false;   // no tip is due until tips are turned on again
+};
+
+// "day", "N h" written together ("8h", 1 to 8784: a year), "time" or "login"; nothing
+// otherwise.
 std::optional<Period> ReadPeriod(const std::string& text) {
   if (text == "day") return Period{};
   if (text == "time") return Period{Period::Kind::kEveryTime};
+  if (text == "login") return Period{Period::Kind::kLogin};
   constexpr long kMostHours = 366L * 24;
   if (text.size() > 1 && text.back() == 'h')
     if (const std::optional<long> hours =
@@ -58,12 +79,35 @@ long LocalDay(std::time_t moment) {
   return (local.tm_year + 1900L) * 10000 + (local.tm_mon + 1L) * 100 + local.tm_mday;
 }
 
-// Whether a tip is due at `now` when the last was taken at `taken`. A mark in the future is
-// a clock that went backwards: due, rather than no tip until the clock catches up.
-bool IsDue(std::time_t taken, std::time_t now, const Period& period) {
+// The login this shell belongs to, the same for every window, pane and nested shell it
+// starts: what the login block exports (TIPVIEW_LOGIN), else the login session of the
+// system's (XDG_SESSION_ID), else the tmux server or screen session every window of it
+// shares, else this shell's own session. Kept in the mark as a hash, never as given.
+std::string LoginMark() {
+  std::string login;
+  for (const char* name : {"TIPVIEW_LOGIN", "XDG_SESSION_ID", "TMUX", "STY"})
+    if (const char* value = std::getenv(name); value && *value) {
+      login = std::string(name) + "=" + value;
+      break;
+    }
+  if (login.empty()) login = "session=" + std::to_string(static_cast<long>(getsid(0)));
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  for (const char c : login) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+// Whether a tip is due at `now` after the mark `mark`. A mark in the future is a clock that
+// went backwards: due, rather than no tip until the clock catches up.
+bool IsDue(const Mark& mark, std::time_t now, const Period& period) {
+  if (mark.off) return false;
+  const std::time_t taken = mark.taken;
+  if (period.kind == Period::Kind::kLogin) return mark.login != LoginMark();
   if (taken > now) return true;
   switch (period.kind) {
     case Period::Kind::kEveryTime:
+    case Period::Kind::kLogin:
       return true;
     case Period::Kind::kHours:
       return now - taken >= period.hours * 3600;
@@ -73,16 +117,37 @@ bool IsDue(std::time_t taken, std::time_t now, const Period& period) {
   return LocalDay(taken) != LocalDay(now);
 }
 
-std::string MarkText(std::time_t moment) {
-  return std::to_string(static_cast<long long>(moment)) + "\n";
+std::string MarkText(const Mark& mark) {
+  std::string text = std::to_string(static_cast<long long>(mark.taken));
+  if (!mark.login.empty()) text += " " + std::string(kLoginField) + mark.login;
+  if (mark.off) text += " " + std::string(kOffField);
+  return text + "\n";
 }
 
-// The moment a mark's text gives, where it is one.
-std::optional<std::time_t> ReadMark(std::string_view text) {
+// What a mark's text says, where it is one.
+std::optional<Mark> ReadMark(std::string_view text) {
   if (text.ends_with('\n')) text.remove_suffix(1);
-  const std::optional<long> seconds = DecimalNumber(text, 0, LONG_MAX);
-  if (!seconds) return std::nullopt;
-  return static_cast<std::time_t>(*seconds);
+  Mark mark;
+  bool first = true;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find(' '), text.size());
+    const std::string_view field = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (first) {
+      const std::optional<long> seconds = DecimalNumber(field, 0, LONG_MAX);
+      if (!seconds) return std::nullopt;
+      mark.taken = static_cast<std::time_t>(*seconds);
+      first = false;
+    } else if (field.starts_with(kLoginField) && field.size() == kLoginField.size() + 16) {
+      mark.login = field.substr(kLoginField.size());
+    } else if (field == kOffField) {
+      mark.off = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (first) return std::nullopt;
+  return mark;
 }
 
 // What the question came to: due or not, and what is wrong, where something is (a tip is
@@ -92,28 +157,70 @@ struct Answer {
   std::string trouble;
   bool marked = false;    // where there was trouble: the tip is marked taken all the same
   bool unlocked = false;  // the file system takes no locks: asked and marked without one
+  std::string waiting;    // due, but the page cannot be shown now: why (not taken)
 };
 
 Answer Trouble(std::string text) {
   return {true, std::move(text)};
 }
 
+// A tip that is due but could not be shown now: not taken, so it stays due.
+Answer Waiting(std::string reason) {
+  Answer answer;
+  answer.due = false;
+  answer.waiting = std::move(reason);
+  return answer;
+}
+
+// What stands in the way of the tip's page in `directory`, on the terminal standard output
+// is (where it is one): the files the viewer needs, and room for the frame. Empty where
+// nothing does.
+std::string Unshowable(const std::string& directory) {
+  for (const char* name : {kSettingsFileName, kTipFileName})
+    if (!FindFileName(directory, name))
+      return "no " + SafeText(NameInDirectory(name, directory)) + ", so no tip can be shown (" +
+             (name == kSettingsFileName
+                  ? "tiplib init " + SafeText(ShellWord(DisplayDirectory(directory))) + " makes one"
+                  : std::string("tiplib build makes one")) +
+             ")";
+  winsize size{};
+  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+      size.ws_row > 0 && (size.ws_col < kFrameRect.right || size.ws_row < kFrameRect.bottom))
+    return "the terminal is " + std::to_string(size.ws_col) + "x" + std::to_string(size.ws_row) +
+           ", smaller than the tip's page (" + std::to_string(kFrameRect.right) + "x" +
+           std::to_string(kFrameRect.bottom) + ")";
+  return {};
+}
+
 // Writes the mark of `now`: over the old one, or where none stands and never over one that
 // another shell made meanwhile (false then: it is to be read).
-std::optional<std::string> WriteMark(const std::string& path, std::time_t now, bool only_if_absent,
+std::optional<std::string> WriteMark(const std::string& path, const Mark& mark, bool only_if_absent,
                                      bool& raced, bool& unlocked) {
   const SignalsHeld held;  // written whole or not at all
   const WriteFailure failure =
-      ReplaceFile(path, MarkText(now), ReplaceOptions{.only_if_absent = only_if_absent});
+      ReplaceFile(path, MarkText(mark), ReplaceOptions{.only_if_absent = only_if_absent});
   raced = only_if_absent && failure.errno_value == EEXIST;
   unlocked = unlocked || failure.unlocked;
   if (!failure || raced) return std::nullopt;
   return DescribeFailure(failure, SystemErrorInWords(failure.errno_value));
 }
 
+// What is asked of the mark: whether a tip is due, taken in the same step, or tips turned off
+// or on.
+enum class Ask { kTakeIfDue, kTurnOff, kTurnOn };
+
+// The mark that a tip taken now leaves.
+Mark Taken(const Period& period, std::time_t now) {
+  return Mark{now, period.kind == Period::Kind::kLogin ? LoginMark() : std::string(), false};
+}
+
 // The mark open and locked, each shell in turn: what it says decides, and the one that
-// finds the tip due writes the new mark before the next may look.
-Answer TakeIfDue(const std::string& directory, const Period& period, std::time_t now) {
+// finds the tip due writes the new mark before the next may look. Turning tips off or on
+// writes the same mark with `off` set or cleared, in the same way.
+// `unshowable` says what stands in the way of the page, where something does: the tip is
+// then not taken, and stays due.
+Answer AskMark(const std::string& directory, const Period& period, std::time_t now, Ask ask,
+               const std::function<std::string()>& unshowable) {
   const std::string shown = SafeText(NameInDirectory(kMarkName, directory));
   if (struct stat info; stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     return Trouble("no directory " + SafeText(directory));
@@ -127,9 +234,13 @@ Answer TakeIfDue(const std::string& directory, const Period& period, std::time_t
     const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
       // No mark yet: the first tip, unless another shell has just made the mark.
+      if (ask == Ask::kTakeIfDue)
+        if (std::string reason = unshowable(); !reason.empty()) return Waiting(std::move(reason));
       bool raced = false;
       Answer answer;
-      if (std::optional<std::string> failure = WriteMark(path, now, true, raced, answer.unlocked))
+      Mark fresh = Taken(period, now);
+      fresh.off = ask == Ask::kTurnOff;
+      if (std::optional<std::string> failure = WriteMark(path, fresh, true, raced, answer.unlocked))
         return Trouble("cannot mark a tip taken in " + shown + ": " + *failure);
       if (raced) continue;
       return answer;
@@ -155,29 +266,44 @@ Answer TakeIfDue(const std::string& directory, const Period& period, std::time_t
       continue;
     char text[kLongestMark + 1];
     const ssize_t got = pread(fd, text, sizeof text, 0);
-    const std::optional<std::time_t> taken =
+    const std::optional<Mark> mark =
         got >= 0 && static_cast<std::size_t>(got) <= kLongestMark
             ? ReadMark(std::string_view(text, static_cast<std::size_t>(got)))
             : std::nullopt;
     Answer answer;
     answer.unlocked = lock_error == ENOLCK;
-    if (!taken)
+    Mark written = mark.value_or(Taken(period, now));
+    if (ask != Ask::kTakeIfDue) {
+      written.off = ask == Ask::kTurnOff;
+      answer.due = false;
+    } else if (!mark) {
       answer = Trouble(shown + " holds no time a tip was taken (" +
                        (got == 0 ? std::string("it is empty") : "it holds something else") + ")");
-    else
-      answer.due = IsDue(*taken, now, period);
-    if (!answer.due) return answer;
+      written = Taken(period, now);
+    } else {
+      answer.due = IsDue(*mark, now, period);
+      if (!answer.due) return answer;
+      written = Taken(period, now);
+    }
+    if (ask == Ask::kTakeIfDue)
+      if (std::string reason = unshowable(); !reason.empty()) return Waiting(std::move(reason));
+    if (mark && written.taken == mark->taken && written.login == mark->login &&
+        written.off == mark->off)
+      return answer;  // said already: nothing to write
     bool raced = false;
-    if (std::optional<std::string> failure = WriteMark(path, now, false, raced, answer.unlocked))
+    if (std::optional<std::string> failure =
+            WriteMark(path, written, false, raced, answer.unlocked))
       return Trouble("cannot mark a tip taken in " + shown + ": " + *failure);
-    answer.marked = true;
+    answer.marked = !answer.trouble.empty();
     return answer;
   }
   return Trouble(shown + " is locked by another program, which has not let go of it");
 }
 
 struct DueOptions {
-  std::optional<std::string> every;  // day, Nh or time
+  std::optional<std::string> every;  // day, Nh, time or login
+  bool off = false;                  // tips off until --on
+  bool on = false;
 };
 
 int Due(const DueOptions& options, const Call& call) {
@@ -186,13 +312,33 @@ int Due(const DueOptions& options, const Call& call) {
   if (options.every) {
     const std::optional<Period> read = ReadPeriod(*options.every);
     if (!read)
-      return call.Refuse("--every takes day, a number of hours such as 8h, or time, not " +
+      return call.Refuse("--every takes day, a number of hours such as 8h, time or login, not " +
                          GivenWord(*options.every));
     period = *read;
   }
-  std::string directory = call.positional.empty() ? DataDirectoryOrCurrent() : call.positional[0];
-  const Answer answer = TakeIfDue(directory, period, std::time(nullptr));
+  if (options.off && options.on) return call.Refuse("--off and --on cannot both be given");
+  const std::string directory =
+      call.positional.empty() ? DataDirectoryOrCurrent() : call.positional[0];
+  const Ask ask = options.off ? Ask::kTurnOff : options.on ? Ask::kTurnOn : Ask::kTakeIfDue;
+  const Answer answer = AskMark(directory, period, std::time(nullptr), ask,
+                                [&directory] { return Unshowable(directory); });
   if (answer.unlocked) call.err << NoLocksNote(SafeText(NameInDirectory(kMarkName, directory)));
+  const std::string shown_directory = SafeText(ShellWord(DisplayDirectory(directory)));
+  if (ask != Ask::kTakeIfDue) {
+    if (!answer.trouble.empty()) {
+      call.err << "tiplib: " << answer.trouble << "\n";
+      return tiplib_exit::kBadInput;
+    }
+    if (ask == Ask::kTurnOff)
+      call.err << "tiplib: tips are off for " << shown_directory
+               << ": none is due until tiplib due " << shown_directory << " --on\n";
+    else
+      call.err << "tiplib: tips are on for " << shown_directory
+               << ": the next is due as --every says\n";
+    return tiplib_exit::kDone;
+  }
+  if (!answer.waiting.empty())
+    call.err << "tiplib: " << answer.waiting << ": the tip waits, still due\n";
   if (!answer.trouble.empty())
     call.err << "tiplib: " << answer.trouble << ": a tip is due"
              << (answer.marked ? ", and the mark is written anew" : "") << "\n";
@@ -203,17 +349,26 @@ int Due(const DueOptions& options, const Call& call) {
 
 const Command& DueCommand() {
   static const Command command = DeclareCommand<DueOptions>(
-      "due", "tiplib due [DIR] [--every day|Nh|time]",
+      "due", "tiplib due [DIR] [--every day|Nh|time|login] [--off|--on]",
       "Says by its exit status whether a tip is due for DIR (default TIPVIEW_DIR, else the\n"
       "current directory), and marks it taken in the same step: 0 where it is due, 1\n"
       "where one was taken already. However many shells ask at once, one is told 0.\n"
+      "A tip is taken only where its page can be shown: DIR has tipparam and tips.ran,\n"
+      "and the terminal on standard output holds the frame; else it stays due.\n"
       "The mark is the file tipshown beside tipparam. What is wrong with it (missing\n"
       "directory, a mark that cannot be read or written) is said, and a tip is due.\n"
-      "  --every day   once each calendar day, in local time (the default)\n"
-      "  --every Nh    once every N hours (8h, 24h)\n"
-      "  --every time  every time it is asked\n"
-      "In ~/.profile: [ -t 1 ] && tiplib due ~/.tips && TIPVIEW_DIR=~/.tips tipview -s\n",
-      {Value("--every", &DueOptions::every)}, Due);
+      "  --every day    once each calendar day, in local time (the default)\n"
+      "  --every Nh     once every N hours (8h, 24h)\n"
+      "  --every time   every time it is asked\n"
+      "  --every login  once a login, however many windows, panes and shells it starts\n"
+      "  --off          no tip is due until --on; --on turns tips on again\n"
+      "In ~/.profile, only in an interactive shell on a terminal (so that su -c, ssh host\n"
+      "cmd and bash -l -c show none):\n"
+      "  case $- in *i*) [ -t 1 ] && tiplib due ~/.tips && TIPVIEW_DIR=~/.tips tipview -s;; esac\n"
+      "The README's set-up section gives the form for bash, zsh and fish.\n",
+      {Value("--every", &DueOptions::every), Flag("--off", &DueOptions::off),
+       Flag("--on", &DueOptions::on)},
+      Due);
   return command;
 }
 

@@ -23,6 +23,12 @@ using testing::WriteFile;
 constexpr int kDue = 0;
 constexpr int kNotDue = 1;
 
+// What the viewer needs to show a page, in `directory`: without it no tip is taken.
+void WriteViewerFiles(const std::string& directory = ".") {
+  WriteFile(directory + "/tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  WriteFile(directory + "/tips.ran", testing::Library({"a tip"}));
+}
+
 std::string MarkOf(std::time_t moment) {
   return std::to_string(static_cast<long long>(moment)) + "\n";
 }
@@ -31,6 +37,7 @@ std::string MarkOf(std::time_t moment) {
 // marks it taken in the same step.
 TEST(TiplibDue, DueOncePerPeriodAndMarkedInTheSameStep) {
   TempDir dir;
+  WriteViewerFiles();
   EXPECT_EQ(Tiplib({"due", "."}).status, kDue) << "no mark yet";
   const std::time_t first = std::stol(ReadFile("tipshown"));
   EXPECT_LE(std::abs(first - std::time(nullptr)), 5);
@@ -86,6 +93,7 @@ TEST(TiplibDue, DueOncePerPeriodAndMarkedInTheSameStep) {
 TEST(TiplibDue, ManyAskingAtOnceAreOneToldDue) {
   for (const bool marked_before : {false, true}) {
     TempDir dir;
+    WriteViewerFiles();
     if (marked_before) WriteFile("tipshown", MarkOf(std::time(nullptr) - 24 * 3600));
     int start[2];
     ASSERT_EQ(pipe(start), 0);
@@ -111,7 +119,8 @@ TEST(TiplibDue, ManyAskingAtOnceAreOneToldDue) {
     }
     EXPECT_EQ(due, 1) << (marked_before ? "a mark of yesterday" : "no mark");
     EXPECT_EQ(not_due, 19);
-    EXPECT_EQ(testing::DirectoryEntries(), std::set<std::string>{"tipshown"});
+    EXPECT_EQ(testing::DirectoryEntries(),
+              (std::set<std::string>{"tipshown", "tipparam", "tips.ran"}));
   }
 }
 
@@ -150,6 +159,7 @@ TEST(TiplibDue, TroubleIsSaidAndATipIsDue) {
                      ".", "is another user's file", false});
   for (const Case& c : cases) {
     TempDir dir;
+    WriteViewerFiles();
     c.make();
     const testing::TiplibOutput output = Tiplib({"due", c.dir});
     EXPECT_EQ(output.status, kDue) << c.name;
@@ -168,6 +178,7 @@ TEST(TiplibDue, TroubleIsSaidAndATipIsDue) {
 TEST(TiplibDue, ADirectoryThatTakesNoMarkShowsTheTip) {
   TempDir dir;
   std::filesystem::create_directory("locked");
+  WriteViewerFiles("locked");
   const passwd* nobody = getpwnam("nobody");
   const bool as_root = geteuid() == 0;
   if (as_root && nobody == nullptr) GTEST_SKIP() << "needs a second user to be refused";
@@ -190,7 +201,105 @@ TEST(TiplibDue, ADirectoryThatTakesNoMarkShowsTheTip) {
     waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ask " << ask;
   }
-  EXPECT_TRUE(std::filesystem::is_empty("locked"));
+  EXPECT_FALSE(std::filesystem::exists("locked/tipshown"));
+}
+
+}  // namespace
+}  // namespace tipview
+
+namespace tipview {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::Tiplib;
+using testing::WriteFile;
+
+// A tip counts as taken only once its page can be shown: where the files the viewer needs
+// are missing, it is not taken, and stays due for when they are there.
+TEST(TiplibDue, ATipWaitsWhereItsPageCannotBeShown) {
+  TempDir dir;
+  WriteFile("tips.ran", testing::Library({"a tip"}));
+  const testing::TiplibOutput missing = Tiplib({"due", "."});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "tiplib: no tipparam in " + dir.path() +
+                             ", so no tip can be shown (tiplib init " + dir.path() +
+                             " makes one): the tip waits, still due\n");
+  EXPECT_FALSE(testing::FileExists("tipshown"));
+  WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  EXPECT_EQ(Tiplib({"due", "."}).status, 0) << "due once it can be shown";
+  EXPECT_EQ(Tiplib({"due", "."}).status, 1);
+}
+
+// Tips turned off make none due, whatever the period, until they are turned on again,
+// through the same mark; each says what it did.
+TEST(TiplibDue, TipsOffAndOn) {
+  TempDir dir;
+  WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  WriteFile("tips.ran", testing::Library({"a tip"}));
+  const std::time_t yesterday = std::time(nullptr) - 24 * 3600;
+  WriteFile("tipshown", std::to_string(static_cast<long long>(yesterday)) + "\n");
+  const testing::TiplibOutput off = Tiplib({"due", ".", "--off"});
+  EXPECT_EQ(off.status, 0);
+  EXPECT_EQ(off.err, "tiplib: tips are off for " + dir.path() + ": none is due until tiplib due " +
+                         dir.path() + " --on\n");
+  EXPECT_EQ(ReadFile("tipshown"), std::to_string(static_cast<long long>(yesterday)) + " off\n");
+  for (const char* every : {"day", "time", "login"})
+    EXPECT_EQ(Tiplib({"due", ".", "--every", every}).status, 1) << every;
+  const testing::TiplibOutput on = Tiplib({"due", ".", "--on"});
+  EXPECT_EQ(on.status, 0);
+  EXPECT_NE(on.err.find("tips are on for "), std::string::npos) << on.err;
+  EXPECT_EQ(Tiplib({"due", "."}).status, 0) << "the day after the last tip";
+  EXPECT_EQ(Tiplib({"due", ".", "--off", "--on"}).status, 2);
+  std::filesystem::remove("tipshown");
+  EXPECT_EQ(Tiplib({"due", ".", "--off"}).status, 0) << "with no mark yet";
+  EXPECT_EQ(Tiplib({"due", "."}).status, 1);
+}
+
+// Once a login: every shell of one login (its windows, panes and nested shells, named by
+// what the login block exports, else the system's login session, else the tmux server or
+// screen session they share) is one login, however many ask at once; another login is due.
+TEST(TiplibDue, OncePerLoginHoweverItsShellsStart) {
+  TempDir dir;
+  WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  WriteFile("tips.ran", testing::Library({"a tip"}));
+  struct Login {
+    const char* variable;
+    const char* value;
+  };
+  for (const Login login :
+       {Login{"TIPVIEW_LOGIN", "4242.1799000000"}, Login{"XDG_SESSION_ID", "c7-session"},
+        Login{"TMUX", "/tmp/tmux-0/default,812,0"}, Login{"STY", "99.pts-1.host"}}) {
+    for (const char* name : {"TIPVIEW_LOGIN", "XDG_SESSION_ID", "TMUX", "STY"}) unsetenv(name);
+    setenv(login.variable, login.value, 1);
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> askers;
+    for (int i = 0; i < 8; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(start[1]);
+        char go;
+        [[maybe_unused]] const ssize_t got = read(start[0], &go, 1);
+        _exit(Tiplib({"due", ".", "--every", "login"}).status);
+      }
+      askers.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    int due = 0;
+    for (const pid_t pid : askers) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      due += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    EXPECT_EQ(due, 1) << login.variable;
+    EXPECT_EQ(Tiplib({"due", ".", "--every", "login"}).status, 1) << login.variable;
+    const std::string mark = ReadFile("tipshown");
+    EXPECT_EQ(mark.find(login.value), std::string::npos) << "kept as a hash: " << mark;
+    EXPECT_EQ(mark.size(), mark.find(" login=") + 7 + 16 + 1) << mark;
+    unsetenv(login.variable);
+  }
 }
 
 }  // namespace

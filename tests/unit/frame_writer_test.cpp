@@ -73,10 +73,10 @@ TEST(FrameWriter, ALargerTerminalHasThePartCentredOnAtItsCentre) {
     int frame_column, frame_row;  // the frame's top-left cell on the terminal, from 1
   };
   const Case cases[] = {
-      {80, 25, 10, 2},  {81, 25, 19, 2},  {80, 26, 10, 4},   {81, 26, 19, 4},
-      {90, 25, 24, 2},  {97, 27, 27, 4},  {100, 30, 29, 6},  {120, 40, 39, 11},
+      {80, 25, 10, 2},   {81, 25, 19, 2}, {80, 26, 10, 4},   {81, 26, 19, 4},
+      {90, 25, 24, 2},   {97, 27, 27, 4}, {100, 30, 29, 6},  {120, 40, 39, 11},
       {200, 60, 79, 21}, {79, 24, 10, 2}, {60, 20, 10, 2},   {120, 25, 39, 2},
-      {80, 40, 10, 11}, {82, 27, 20, 4},  {81, 100, 19, 41}, {143, 22, 50, 2},
+      {80, 40, 10, 11},  {82, 27, 20, 4}, {81, 100, 19, 41}, {143, 22, 50, 2},
   };
   for (const Case& c : cases) {
     FrameWriter writer(XtermControls(), ColourDepth::kSixteen);

@@ -43,8 +43,8 @@ TEST(TiplibLimits, EachNumberAtItsLimitAndOnePast) {
       {{"check", "eighty-one.ran"}, 1, "length byte 81 over 80"},
       {{"due", ".", "--every", "1h"}, 0, ""},
       {{"due", ".", "--every", "8784h"}, 1, ""},
-      {{"due", ".", "--every", "0h"}, 2, "or time, not 0h\n"},
-      {{"due", ".", "--every", "8785h"}, 2, "or time, not 8785h\n"},
+      {{"due", ".", "--every", "0h"}, 2, "time or login, not 0h\n"},
+      {{"due", ".", "--every", "8785h"}, 2, "time or login, not 8785h\n"},
   };
   for (const Case& c : cases) {
     const Output output = ExpectTiplib(c.arguments, c.status, c.says);
@@ -77,16 +77,18 @@ TEST(TiplibLimits, APeriodOfHoursEndsAtItsLastSecond) {
   EXPECT_TRUE(looked) << "every try straddled a second";
 }
 
-// A mark is at most 32 bytes, its line end included: one that long is read (leading zeros
-// and all), one byte more is no mark, said so, and a tip is due.
-TEST(TiplibLimits, AMarkOfThirtyTwoBytesIsReadAndOneLongerIsNot) {
+// A mark is at most 48 bytes, its line end included (the longest a mark of a login that
+// turned tips off is): one that long is read (leading zeros and all), one byte more is no
+// mark, said so, and a tip is due.
+TEST(TiplibLimits, AMarkOfFortyEightBytesIsReadAndOneLongerIsNot) {
   TempDir dir;
   ASSERT_EQ(Tiplib({"init", "."}).status, 0);
   const std::string now = std::to_string(static_cast<long long>(std::time(nullptr)));
-  WriteFile("tipshown", std::string(31 - now.size(), '0') + now + "\n");
+  const std::string rest = " login=0123456789abcdef\n";
+  WriteFile("tipshown", std::string(48 - rest.size() - now.size(), '0') + now + rest);
   const Output read = Tiplib({"due", "."});
   EXPECT_EQ(read.status, 1) << read.err;
-  WriteFile("tipshown", std::string(32 - now.size(), '0') + now + "\n");
+  WriteFile("tipshown", std::string(49 - rest.size() - now.size(), '0') + now + rest);
   const Output longer = Tiplib({"due", "."});
   EXPECT_EQ(longer.status, 0);
   EXPECT_NE(longer.err.find("holds no time a tip was taken"), std::string::npos) << longer.err;

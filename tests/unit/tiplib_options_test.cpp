@@ -67,7 +67,7 @@ TEST(TiplibOptions, ValuesThatHoldTheSeparatorsOrNothing) {
       {{"settings", "--colours", "1", "2", "3 "}, 2, "from 0 to 255, not '3 '\n"},
       {{"settings", "--next="}, 2, "1 to 32767, not ''\n"},
       {{"settings", "--next", "5=6"}, 2, "1 to 32767, not '5=6'\n"},
-      {{"due", "--every="}, 2, "or time, not ''\n"},
+      {{"due", "--every="}, 2, "time or login, not ''\n"},
       {{"show", "a=b.ran", ""}, 1, "a=b.ran: no tip '' (it holds 1)"},
       {{"show", "a=b.ran", "1,2"}, 1, "a=b.ran: no tip 1,2 (it holds 1)"},
       {{"init", ".", ""}, 2, "one argument too many: ''\n"},
