@@ -87,7 +87,10 @@ std::string LoginMark() {
   std::string login;
   for (const char* name : {"TIPVIEW_LOGIN", "XDG_SESSION_ID", "TMUX", "STY"})
     if (const char* value = std::getenv(name); value && *value) {
-      login = std::string(name) + "=" + value;
+      login = value;
+      // tmux's names its server, then the session: the windows of every session of one
+      // server are one login, as the login block's ${TMUX%,*} has it.
+      if (std::string_view(name) == "TMUX") login = login.substr(0, login.rfind(','));
       break;
     }
   if (login.empty()) login = "session=" + std::to_string(static_cast<long>(getsid(0)));

@@ -190,3 +190,164 @@ TEST(Login, UnderTmuxStartedFirstEachBlockShowsOneTip) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// A login shell of `program` in a terminal of `rows` by `columns`, in the fresh home.
+VtermSession::Options LoginShell(const FreshHome& fresh, const std::string& program = "/bin/bash",
+                                 std::vector<std::string> arguments = {"-l"}, int rows = 25,
+                                 int columns = 80) {
+  VtermSession::Options options;
+  options.program = program;
+  options.arguments = std::move(arguments);
+  options.environment = {{"HOME", fresh.home.path()}, {"PATH", fresh.path}};
+  options.shell_screen = "";
+  options.rows = rows;
+  options.columns = columns;
+  return options;
+}
+
+// A tip counts as taken only once its page could be shown: a first login in a window too
+// small for the frame, or one whose tipparam is missing, says why and leaves the day's tip
+// to the next login that can show it.
+TEST(Login, ATipThatCouldNotBeShownIsStillDue) {
+  {
+    FreshHome fresh(DayBlock());
+    VtermSession small(LoginShell(fresh, "/bin/bash", {"-l"}, 20, 50));
+    ASSERT_TRUE(small.WaitForTextAnywhere("ready$ ")) << small.ScreenText();
+    EXPECT_EQ(TipsShown(small), 0u);
+    EXPECT_TRUE(small.WaitForTextAnywhere("still due")) << small.ScreenText();
+    small.Send("exit\r");
+    small.WaitExit();
+    VtermSession full(LoginShell(fresh));
+    EXPECT_TRUE(WaitForPage(full, 1)) << "the day's tip, at the next login\n" << full.ScreenText();
+    full.Send("\x1b");
+    ASSERT_TRUE(full.WaitForTextAnywhere("ready$ "));
+    full.Send("exit\r");
+    full.WaitExit();
+  }
+  {
+    FreshHome fresh(DayBlock());
+    std::filesystem::remove(fresh.home.path() + "/.tips/tipparam");
+    VtermSession first(LoginShell(fresh));
+    ASSERT_TRUE(first.WaitForTextAnywhere("ready$ ")) << first.ScreenText();
+    EXPECT_TRUE(first.WaitForTextAnywhere("still due")) << first.ScreenText();
+    first.Send("tiplib init ~/.tips\r");
+    first.Send("bash -l\r");
+    EXPECT_TRUE(WaitForPage(first, 1)) << "the day's tip, once it can be shown\n"
+                                       << first.ScreenText();
+    first.Send("\x1b");
+    ASSERT_TRUE(first.WaitUntil([&] { return !first.OnAlternateScreen(); }));
+    first.Send("exit\rexit\r");
+    first.WaitExit();
+  }
+}
+
+// The once-per-login block: four windows that one tmux command opens at once show one tip
+// between them; a tmux started from a login that showed one shows none; a new login, one.
+TEST(Login, OncePerLoginHoweverItsWindowsStart) {
+  FreshHome fresh(LoginBlock());
+  {
+    Tmux tmux(fresh);
+    ASSERT_EQ(tmux.Run("kill-session -t login"), 0);
+    ASSERT_EQ(tmux.Run("new-session -d -s login -x 80 -y 25 \\; new-window \\; new-window \\; "
+                       "new-window"),
+              0);
+    int tips = 0;
+    for (int window = 0; window < 4; ++window) tips += WindowShowsATip(tmux, window);
+    EXPECT_EQ(tips, 1) << "four windows started together";
+  }
+  VtermSession login(LoginShell(fresh));
+  ASSERT_TRUE(WaitForPage(login, 2)) << "a new login\n" << login.ScreenText();
+  login.Send("\x1b");
+  ASSERT_TRUE(login.WaitForTextAnywhere("ready$ "));
+  // A tmux started from this login: its windows belong to the login.
+  const std::string server = "tipview-inner-" + std::to_string(getpid());
+  login.Send("tmux -L " + server +
+             " -f ~/tmux.conf new-session -d -s inner -x 80 -y 25 \\; "
+             "new-window\r");
+  const std::string capture =
+      "env HOME=" + fresh.home.path() + " tmux -L " + server + " capture-pane -p -t inner:";
+  auto window_text = [&](int window) {
+    std::string text;
+    if (FILE* out = popen((capture + std::to_string(window)).c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+      pclose(out);
+    }
+    return text;
+  };
+  for (int window = 0; window < 2; ++window) {
+    std::string text;
+    for (int tries = 0; tries < 200 && text.find("ready$") == std::string::npos; ++tries) {
+      std::this_thread::sleep_for(25ms);
+      text = window_text(window);
+    }
+    EXPECT_NE(text.find("ready$"), std::string::npos) << "window " << window << "\n" << text;
+    EXPECT_EQ(text.find("Tip of the Day"), std::string::npos) << "window " << window;
+  }
+  login.Send("tmux -L " + server + " kill-server\r");
+  login.Send("exit\r");
+  login.WaitExit();
+  EXPECT_EQ(fresh.Settings(), "2\r\n15\r\n14\r\n1\r\n");
+}
+
+// Each start-up file the README names, with its block, in its own shell: one tip at the first
+// shell, none at a second started from it; and a command through a login shell shows none.
+TEST(Login, EachStartUpFileShowsOneTipInItsShell) {
+  struct Form {
+    const char* name;
+    const char* file;         // where the README's block goes, under the home
+    const char* readme_says;  // the README's words before the block
+    std::vector<std::string> shell;
+  };
+  const Form forms[] = {
+      {"bash with ~/.bash_profile", ".bash_profile", "In `~/.bash_profile`", {"/bin/bash", "-l"}},
+      {"bash from a desktop's terminal", ".bashrc", "In `~/.bashrc`", {"/bin/bash", "-i"}},
+      {"dash as the login shell", nullptr, nullptr, {"/bin/dash", "-l"}},
+      {"zsh", ".zprofile", "In `~/.zprofile`", {"zsh", "-l"}},
+      {"fish", ".config/fish/config.fish", "In `~/.config/fish/config.fish`", {"fish", "-l"}},
+  };
+  for (const Form& form : forms) {
+    const std::string program = form.shell[0];
+    if (program[0] != '/' && std::system(("command -v " + program + " >/dev/null").c_str()) != 0)
+      continue;  // not installed here
+    FreshHome fresh(DayBlock());
+    std::string prompt = "PS1='ready$ '";
+    if (form.file != nullptr) {
+      const std::string path = fresh.home.path() + "/" + form.file;
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      std::ofstream out(path);
+      if (program == "fish") {
+        out << "set -gx PATH " << fresh.bin << " $PATH\n";
+        out << "function fish_prompt; echo -n 'ready$ '; end\n";
+      } else {
+        out << "PATH=" << fresh.bin << ":$PATH\n";
+      }
+      const std::vector<std::string> block = ReadmeBlockAfter(TIPVIEW_README, form.readme_says);
+      EXPECT_FALSE(block.empty()) << form.name;
+      for (const std::string& line : block)
+        out << line.substr(std::min<std::size_t>(2, line.size())) << "\n";
+      if (program != "fish") out << "PS1='ready$ '\n";
+    }
+    if (std::string(form.file ? form.file : "") == ".bashrc")
+      std::filesystem::remove(fresh.home.path() + "/.profile");
+    std::vector<std::string> arguments(form.shell.begin() + 1, form.shell.end());
+    VtermSession session(LoginShell(fresh, program, arguments));
+    ASSERT_TRUE(WaitForPage(session, 1)) << form.name << "\n" << session.ScreenText();
+    session.Send("\x1b");
+    ASSERT_TRUE(session.WaitForTextAnywhere("ready$ ")) << form.name << "\n"
+                                                        << session.ScreenText();
+    session.Send(program + " " + arguments[0] + "\r");
+    session.Send("echo second-$((40+2))\r");
+    ASSERT_TRUE(session.WaitForTextAnywhere("second-42")) << form.name << "\n"
+                                                          << session.ScreenText();
+    EXPECT_EQ(TipsShown(session), 1u) << form.name << ": the second shell showed one too";
+    session.Send("exit\rexit\r");
+    session.WaitExit();
+  }
+}
+
+}  // namespace
+}  // namespace tipview::testing

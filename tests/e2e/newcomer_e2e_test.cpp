@@ -115,7 +115,7 @@ TEST(Newcomer, TheLoginBlockIsTheSameInTheReadmeTheHelpAndTheManPage) {
   for (const std::string& line :
        ReadmeBlockAfter(TIPVIEW_README, "for a tip at every login instead"))
     variant += line + "\n";
-  EXPECT_NE(variant.find("TIPVIEW_SHOWN"), std::string::npos) << variant;
+  EXPECT_NE(variant.find("tiplib due ~/.tips --every login"), std::string::npos) << variant;
   EXPECT_NE(man.find(".nf\n" + variant + ".fi\n"), std::string::npos) << variant;
 }
 
