@@ -403,6 +403,10 @@ namespace {
 TEST(FileSystems, EverySaveWorksWithoutProc) {
   if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
     GTEST_SKIP() << "needs a mount namespace of its own (root)";
+#ifdef TIPVIEW_SANITIZED
+  // The sanitizers read their options, and the leak checker its threads, from /proc.
+  GTEST_SKIP() << "a sanitized build cannot run without /proc";
+#endif
   TempDir dir;
   WriteFile("tips.ran", Library(NumberedTips(6)));
   WriteFile("tipparam", "2\r\n15\r\n14\r\n1\r\n");
