@@ -41,7 +41,6 @@ bool IsSeparator(int byte) {
 // first of them kept, for what a person reads there.
 class WatchedReader {
  public:
-  static constexpr int kEnd = ByteReader::kEnd;
   // No file of four numbers a person wrote is longer.
   static constexpr std::size_t kMostKept = 4096;
 

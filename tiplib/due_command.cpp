@@ -164,7 +164,9 @@ struct Answer {
 };
 
 Answer Trouble(std::string text) {
-  return {true, std::move(text)};
+  Answer answer;
+  answer.trouble = std::move(text);
+  return answer;
 }
 
 // A tip that is due but could not be shown now: not taken, so it stays due.
