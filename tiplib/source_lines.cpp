@@ -1,5 +1,7 @@
 #include "source_lines.h"
 
+#include <algorithm>
+
 #include "interruption.h"
 
 namespace tipview {
@@ -10,6 +12,24 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool StopAsked() {
   return Interruption::Pending() != 0;
+}
+
+// The characters of UTF-8 text: its bytes but the continuation bytes.
+std::size_t Characters(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+// Takes off the end of `text` a UTF-8 sequence that the cut left unfinished.
+void DropCutCharacter(std::string& text) {
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its start is further back
+    const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (needed > back) text.resize(text.size() - back);
+    return;
+  }
 }
 
 // Whether the lines of a text's first piece end with CR alone: more of them do than end
@@ -28,6 +48,10 @@ bool EndsWithCrAlone(std::string_view piece) {
 
 }  // namespace
 
+std::size_t SourceLines::Line::KeptLength() const {
+  return Characters(text);
+}
+
 SourceLines::SourceLines(int fd) : reader_(fd, kPiece, SIZE_MAX, &StopAsked) {}
 
 SourceLines::SourceLines(BufferedReader::ReadSome read)
@@ -36,6 +60,7 @@ SourceLines::SourceLines(BufferedReader::ReadSome read)
 bool SourceLines::Next(Line& line) {
   line.text.clear();
   line.length = 0;
+  line.cut = false;
   if (saw_nul_) return false;  // no text goes on past a NUL byte
   bool any = false;
   for (std::string_view piece; !(piece = reader_.Window()).empty();) {
@@ -69,7 +94,8 @@ bool SourceLines::Next(Line& line) {
     const std::string_view part = piece.substr(0, end);
     const std::size_t room = kKept > line.text.size() ? kKept - line.text.size() : 0;
     line.text.append(part.substr(0, room));
-    line.length += part.size();
+    line.cut = line.cut || part.size() > room;
+    line.length += Characters(part);
     reader_.Consume(part.size());
     if (saw_nul_) break;
     if (end != std::string_view::npos) {
@@ -78,8 +104,8 @@ bool SourceLines::Next(Line& line) {
     }
   }
   if (!any) return false;
-  if (!cr_line_ends_ && !line.text.empty() && line.text.back() == '\r' &&
-      line.length == line.text.size()) {
+  if (line.cut) DropCutCharacter(line.text);
+  if (!cr_line_ends_ && !line.text.empty() && line.text.back() == '\r' && !line.cut) {
     line.text.pop_back();
     --line.length;
   }

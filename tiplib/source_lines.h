@@ -11,17 +11,22 @@ namespace tipview {
 // The lines of a source text, read in pieces so that memory stays small whatever the file:
 // LF, CR LF or CR line ends (CR alone where, in the first piece, more lines end with a CR
 // alone than with an LF: a stray CR is then a character of its line), a UTF-8 byte order mark
-// at the start passed over. A line longer than kKept bytes keeps its first kKept; its whole
-// length is still told. A NUL byte in the first piece makes it no text at once, before any
-// line is read; one later ends the text on its line.
+// at the start passed over. A line longer than kKept bytes keeps what of it fits, cut at a
+// character's start, so that valid UTF-8 stays valid; its whole length is still told, in
+// characters. A NUL byte in the first piece makes it no text at once, before any line is
+// read; one later ends the text on its line.
 class SourceLines {
  public:
   static constexpr std::size_t kKept = 4096;
 
   struct Line {
-    std::string text;        // without its line end
-    std::size_t length = 0;  // in bytes, before any cut
-    std::size_t number = 0;  // from 1
+    std::string text;         // without its line end, at most kKept bytes
+    std::size_t length = 0;   // in characters (UTF-8 sequences), before any cut
+    std::size_t number = 0;   // from 1
+    bool cut = false;         // longer than what `text` keeps of it
+    std::size_t repeats = 1;  // the lines like it that follow it and it stands for, and itself
+    // Characters `text` holds: of a line cut short, what is past them is length - this.
+    std::size_t KeptLength() const;
   };
 
   // A read cut short by a signal that asks tiplib to stop ends the text.

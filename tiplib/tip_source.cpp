@@ -13,12 +13,18 @@ namespace tipview {
 
 namespace {
 
-// A tip of more raw lines than this cannot fit a record, wrapped or not; the rest of it is
-// only counted.
-constexpr std::size_t kMostLinesKept = 256;
+// A tip of more lines with something on them than this cannot fit a record, wrapped or
+// not: each is a character at least, and a blank after it, of 8 lines of 80. The rest of it
+// is checked and counted, not kept. Runs of blank lines are kept as one line and a count.
+constexpr std::size_t kMostLinesKept = 324;
 
 bool Blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Blanks and tabs only, as written in the source.
+bool BlankInSource(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 // The length of the longest run of characters without a space: longer than a line, no
@@ -95,7 +101,8 @@ std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, Sou
       continue;
     }
     std::size_t at = 0;
-    if (line.front() == ' ') {
+    const bool indented = line.front() == ' ';
+    if (indented) {
       // A line of its own, indented as it was (an attribution, a list item).
       end_line();
       at = std::min(line.find_first_not_of(' '), kTipLineCapacity - 1);
@@ -133,6 +140,8 @@ std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, Sou
       words = true;
       at += length;
     }
+    // An indented line keeps a line of its own: what follows it starts the next.
+    if (indented) end_line();
   }
   end_line();
   return used;
@@ -150,7 +159,7 @@ std::size_t ConvertedPastWholeLines(const SourceTip& tip) {
 }  // namespace
 
 void TipReader::AddError(ReadTip& tip, SourceError problem) const {
-  if (options_.all_problems || tip.errors.size() < ReadTip::kKeptProblems)
+  if (tip.errors.size() < ReadTip::MostKept(options_.all_problems))
     tip.errors.push_back(std::move(problem));
   else
     ++tip.more_errors;
@@ -159,7 +168,10 @@ void TipReader::AddError(ReadTip& tip, SourceError problem) const {
 std::size_t TipReader::ConvertPart(ReadTip& tip) {
   // Converted into lines of the reader's own, which keep their room from tip to tip.
   std::size_t count = 0;
-  for (const SourceLines::Line& line : Part()) {
+  hidden_lines_ = 0;
+  std::size_t hidden_after_text = 0;  // of blank runs since the last line with something on it
+  for (std::size_t index = 0; index < part_lines_; ++index) {
+    const SourceLines::Line& line = part_[index];
     ToCp437(line.text,
             ConvertOptions{.replace = options_.replace, .all_problems = options_.all_problems},
             cp437_);
@@ -177,8 +189,8 @@ std::size_t TipReader::ConvertPart(ReadTip& tip) {
       // A word of thousands of characters is named by its start, with its length.
       constexpr std::size_t kNamed = 80;
       // Of a line longer than what is kept of it, the length known is a floor.
-      const std::string length = (line.length > line.text.size() ? "at least " : "") +
-                                 std::to_string(word.bytes.size()) + " characters";
+      const std::string length =
+          (line.cut ? "at least " : "") + std::to_string(word.bytes.size()) + " characters";
       const std::string named = word.bytes.size() <= kNamed
                                     ? Cp437ToUtf8(word.bytes)
                                     : Cp437ToUtf8(std::string_view(word.bytes).substr(0, kNamed)) +
@@ -186,9 +198,25 @@ std::size_t TipReader::ConvertPart(ReadTip& tip) {
       tip.warnings.push_back({line.number, word.column,
                               "the word " + named + " shows cut to its first 25 characters"});
     }
-    // Swapped, not copied: the line's room goes back to the conversion for the next.
-    if (count == converted_.size()) converted_.emplace_back();
-    converted_[count++].swap(cp437_.bytes);
+    // A run of blank lines stands for as many lines as it holds: enough copies of it for
+    // the tip to be too long where it is, the rest counted where text follows them.
+    const std::size_t copies = std::min(line.repeats, kTipLineCount + 1);
+    if (BlankInSource(line.text)) {
+      hidden_after_text += line.repeats - copies;
+    } else {
+      hidden_lines_ += hidden_after_text;
+      hidden_after_text = 0;
+    }
+    for (std::size_t copy = 0; copy < copies; ++copy) {
+      if (count == converted_.size()) converted_.emplace_back();
+      if (count == converted_origins_.size()) converted_origins_.emplace_back();
+      converted_origins_[count] = index;
+      // Swapped, not copied: the line's room goes back to the conversion for the next.
+      if (copy + 1 == copies)
+        converted_[count++].swap(cp437_.bytes);
+      else
+        converted_[count++].assign(cp437_.bytes);
+    }
   }
   return count;
 }
@@ -220,10 +248,15 @@ void TipReader::CheckFit(std::size_t dropped_lines, ReadTip& tip) {
   if (lines.empty() && tip.errors.empty())
     AddError(tip,
              {tip.first_line, 0, "nothing is left to show once its invisible characters are gone"});
-  // A re-flowed line is named by the source line its first word came from.
+  // A stored line is named by the source line it came from, a re-flowed one by the line
+  // its first word came from.
+  auto source_index = [&](std::size_t index) {
+    const std::size_t converted =
+        wrap ? (index < wrapped_origins_.size() ? wrapped_origins_[index] : SIZE_MAX) : index;
+    return converted < converted_origins_.size() ? converted_origins_[converted] : SIZE_MAX;
+  };
   auto where = [&](std::size_t index) {
-    const std::size_t source =
-        wrap && index < wrapped_origins_.size() ? wrapped_origins_[index] : index;
+    const std::size_t source = source_index(index);
     return source >= part.size() ? tip.first_line : part[source].number;
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -234,8 +267,11 @@ void TipReader::CheckFit(std::size_t dropped_lines, ReadTip& tip) {
                           : "a line that reads as % once its invisible characters are gone"});
     std::size_t length = lines[i].size();
     // A line kept cut short says its real length: what was read past the cut counts too.
-    if (!wrap && i < part.size() && part[i].length > part[i].text.size())
-      length += part[i].length - part[i].text.size();
+    // (in characters; tabs the conversion widened count as it widened them).
+    if (const std::size_t source = source_index(i);
+        !wrap && source < part.size() && part[source].cut)
+      length =
+          std::max(length + part[source].length - part[source].KeptLength(), part[source].length);
     if (length <= kTipLineCapacity) continue;
     tip.too_big = true;
     if (LongestWord(lines[i]) > kTipLineCapacity) tip.unbreakable = true;
@@ -247,7 +283,7 @@ void TipReader::CheckFit(std::size_t dropped_lines, ReadTip& tip) {
   bool cut_line = false;
   if (wrap)
     for (const SourceLines::Line& line : part)
-      if (line.length > line.text.size()) {
+      if (line.cut) {
         cut_line = tip.too_big = true;
         AddError(tip, {line.number, 1,
                        "line of " + std::to_string(line.length) +
@@ -255,9 +291,9 @@ void TipReader::CheckFit(std::size_t dropped_lines, ReadTip& tip) {
       }
   if (!cut_line && (lines.size() > kTipLineCount || dropped_lines > 0)) {
     tip.too_big = true;
-    AddError(tip,
-             {where(kTipLineCount), 0,
-              "tip of more than 8 lines (" + std::to_string(lines.size() + dropped_lines) + ")"});
+    const std::size_t all_lines = lines.size() + hidden_lines_ + dropped_lines;
+    AddError(tip, {where(kTipLineCount), 0,
+                   "tip of more than 8 lines (" + std::to_string(all_lines) + ")"});
   }
   if (!tip.too_big) {
     if (const std::size_t used = ConvertedPastWholeLines(lines); used > 0)
@@ -277,6 +313,14 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
   for (const SourceLines::Line& line : part)
     if (line.text.find_first_not_of(" \t") != std::string::npos) source_blank = false;
   const std::size_t count = ConvertPart(tip);
+  // What was read past the lines kept: checked all the same, each problem at its line.
+  if (!overflow_blank_) source_blank = false;
+  for (SourceError& problem : overflow_problems_) AddError(tip, std::move(problem));
+  tip.more_errors += overflow_more_problems_;
+  if (overflow_invalid_line_ != 0 && !tip.invalid_utf8) {
+    tip.invalid_utf8 = true;
+    tip.first_invalid_line = overflow_invalid_line_;
+  }
   if (options_.wrap)
     TakeLines(wrapped_, Rewrap(converted_, count, wrapped_, &wrapped_origins_), tip);
   else
@@ -304,17 +348,21 @@ bool TipReader::ReadPart(bool& ended_by_separator, std::size_t& dropped) {
   std::size_t used = 0;
   ended_by_separator = false;
   dropped = 0;
+  overflow_problems_.clear();
+  overflow_more_problems_ = 0;
+  overflow_blank_ = true;
+  overflow_invalid_line_ = 0;
   bool any = false;
   for (;;) {
-    if (used == part.size()) part.emplace_back();
-    SourceLines::Line& line = used < kMostLinesKept ? part[used] : part.back();
-    if (used >= kMostLinesKept) line = SourceLines::Line{};
+    if (used == part.size() && used < kMostLinesKept) part.emplace_back();
+    SourceLines::Line& line = used < kMostLinesKept ? part[used] : overflow_line_;
     if (!lines_.Next(line)) {
       // No text from its first piece on: a binary file.
       if (lines_.SawNul()) not_text_ = saw_nul_ = true;
       break;
     }
     any = true;
+    line.repeats = 1;
     if (lines_.SawNul()) {
       not_text_ = saw_nul_ = true;
       not_text_line_ = line.number;
@@ -324,13 +372,37 @@ bool TipReader::ReadPart(bool& ended_by_separator, std::size_t& dropped) {
       ended_by_separator = true;
       break;
     }
-    if (used < kMostLinesKept)
-      ++used;
-    else
+    if (used >= kMostLinesKept) {
+      CheckOverflowLine(line);
       ++dropped;
+      continue;
+    }
+    // A blank line like the one before it adds to its count: however many, they are kept
+    // as one, and the tip's lines still count them.
+    if (used > 0 && !line.cut && BlankInSource(line.text) && part[used - 1].text == line.text) {
+      ++part[used - 1].repeats;
+      continue;
+    }
+    ++used;
   }
   part_lines_ = used;
   return any;
+}
+
+void TipReader::CheckOverflowLine(const SourceLines::Line& line) {
+  if (BlankInSource(line.text)) return;
+  overflow_blank_ = false;
+  ToCp437(line.text,
+          ConvertOptions{.replace = options_.replace, .all_problems = options_.all_problems},
+          cp437_);
+  if (!cp437_.valid_utf8 && overflow_invalid_line_ == 0) overflow_invalid_line_ = line.number;
+  for (const LineProblem& problem : cp437_.problems) {
+    if (overflow_problems_.size() < ReadTip::MostKept(options_.all_problems))
+      overflow_problems_.push_back({line.number, problem.column, problem.message});
+    else
+      ++overflow_more_problems_;
+  }
+  overflow_more_problems_ += cp437_.more_problems;
 }
 
 bool TipReader::Next(ReadTip& tip) {
@@ -344,7 +416,7 @@ bool TipReader::Next(ReadTip& tip) {
     const bool first = !started_;
     started_ = true;
     if (!any) return false;
-    bool blank = true;
+    bool blank = overflow_blank_;
     for (const SourceLines::Line& line : Part())
       if (!line.text.empty()) blank = false;
     // Cookie files often open with a separator and close with one: no tip there.

@@ -32,8 +32,13 @@ struct ParseOptions {
 struct ReadTip {
   SourceTip lines;
   std::size_t first_line = 0;  // where it starts in the source
-  // Kept for a tip: the rest are only counted, so that memory stays bounded.
+  // Kept for a tip: the rest are only counted, so that memory stays bounded; with
+  // --all-problems, as many as a person reads, and then the count.
   static constexpr std::size_t kKeptProblems = 20;
+  static constexpr std::size_t kKeptAllProblems = 10000;
+  static constexpr std::size_t MostKept(bool all_problems) {
+    return all_problems ? kKeptAllProblems : kKeptProblems;
+  }
   std::vector<SourceError> errors;     // why it cannot go into a library, the first 20
   std::vector<SourceError> warnings;   // what the page will show otherwise than written
   std::size_t more_errors = 0;         // past the 20 kept
@@ -91,6 +96,8 @@ class TipReader {
   std::size_t ConvertPart(ReadTip& tip);
   void TakeLines(SourceTip& made, std::size_t count, ReadTip& tip);
   void CheckFit(std::size_t dropped_lines, ReadTip& tip);
+  // A line read past those kept: its problems noted for the tip.
+  void CheckOverflowLine(const SourceLines::Line& line);
 
   SourceLines& lines_;
   ParseOptions options_;
@@ -98,6 +105,15 @@ class TipReader {
 
   std::vector<SourceLines::Line> part_;  // the lines of the tip in hand, and room for more
   std::size_t part_lines_ = 0;           // of part_, in use
+  // Past the lines kept: the line in hand, the problems of them all (the first kept, the
+  // rest counted), whether they were all blank, the first that is not UTF-8.
+  SourceLines::Line overflow_line_;
+  std::vector<SourceError> overflow_problems_;
+  std::size_t overflow_more_problems_ = 0;
+  bool overflow_blank_ = true;
+  std::size_t overflow_invalid_line_ = 0;
+  std::vector<std::size_t> converted_origins_;  // for each converted line, its part line
+  std::size_t hidden_lines_ = 0;  // blank lines of runs not copied, before the last text
   // Kept from tip to tip, so that their room is made once: a line in conversion, and the
   // converted lines a re-flow reads.
   Cp437Line cp437_;

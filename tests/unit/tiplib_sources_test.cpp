@@ -477,3 +477,107 @@ TEST(TiplibEncodings, MarksAndCharactersAcrossTheReadPiecesAtTheBuild) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// A line longer than what is kept of it is cut at a character's start: valid UTF-8 stays
+// valid wherever the cut falls inside a character of 2, 3 or 4 bytes, its length is told in
+// characters, and the tips after it are read as they are.
+TEST(TiplibSources, ALongLineIsCutAtACharacter) {
+  TempDir dir;
+  struct Character {
+    const char* utf8;
+    std::size_t bytes;
+  };
+  for (const Character c :
+       {Character{"\u00e9", 2}, Character{"\u65e5", 3}, Character{"\U0001F600", 4}})
+    for (std::size_t start = 4094 - c.bytes + 1; start <= 4097; ++start) {
+      // One character of `c` begins at `start`, so that some byte of it stands on each of
+      // 4094 to 4097; the line runs on past the cut.
+      std::string line(start, 'a');
+      std::size_t characters = start;
+      for (int i = 0; i < 10; ++i, ++characters) line += c.utf8;
+      for (const std::vector<std::string>& options :
+           {std::vector<std::string>{}, std::vector<std::string>{"--wrap", "--skip"},
+            std::vector<std::string>{"--from", "utf-8"}}) {
+        const Built built =
+            Build("Un caf\u00e9 cr\u00e8me.\n%\n" + line + "\n%\nAfter it.\n", options);
+        const std::string what = std::string(c.utf8) + " at " + std::to_string(start) +
+                                 (options.empty() ? "" : " " + options[0]);
+        EXPECT_EQ(built.build.err.find("not UTF-8"), std::string::npos) << what << built.build.err;
+        EXPECT_EQ(built.build.err.find("invalid UTF-8"), std::string::npos) << what;
+        if (!options.empty() && options[0] == "--wrap") {
+          EXPECT_EQ(built.build.status, 0) << what << built.build.err;
+          EXPECT_NE(built.list.find("After it."), std::string::npos) << what << built.list;
+          EXPECT_NE(built.list.find("Un caf\u00e9 cr\u00e8me."), std::string::npos) << what;
+        } else {
+          EXPECT_NE(built.build.err.find("source.txt:3:81: line longer than 80 characters (" +
+                                         std::to_string(characters) + ")"),
+                    std::string::npos)
+              << what << built.build.err;
+        }
+      }
+    }
+}
+
+// Every line of a tip counts and is checked, however many blank ones it holds: text after
+// long runs of blank or blank-only lines is never lost, a control character after them is an
+// error at its line, and a tip too long says its whole count of lines.
+TEST(TiplibSources, RunsOfBlankLinesNeverHideATip) {
+  TempDir dir;
+  for (const std::size_t run :
+       {std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{330}, std::size_t{1000}})
+    for (const char* blank : {"", " "}) {
+      std::string lines;
+      for (std::size_t i = 0; i < run; ++i) lines += std::string(blank) + "\n";
+      const std::string what = std::to_string(run) + (*blank ? " blank-only" : " blank");
+      // Before the text: under --wrap the page is the same, the tip is written.
+      Built before = Build(lines + "hello\n%\nnext\n", {"--wrap"});
+      EXPECT_EQ(before.build.status, 0) << what << before.build.err;
+      EXPECT_NE(before.list.find("hello"), std::string::npos) << what << before.list;
+      EXPECT_NE(before.list.find("next"), std::string::npos) << what;
+      // Without --wrap, a tip of that many lines: refused with its count, never dropped.
+      Built between = Build("hello\n" + lines + "world\n%\nnext\n");
+      EXPECT_EQ(between.build.status, 1) << what;
+      EXPECT_NE(
+          between.build.err.find("tip of more than 8 lines (" + std::to_string(run + 2) + ")"),
+          std::string::npos)
+          << what << between.build.err;
+      Built skipped = Build("hello\n" + lines + "world\n%\nnext\n", {"--skip"});
+      EXPECT_EQ(skipped.build.status, 0) << what;
+      EXPECT_NE(skipped.build.err.find("more than 8 lines"), std::string::npos) << what;
+      Built packed = Build("hello\n" + lines + "world\n%\nnext\n", {"--wrap"});
+      EXPECT_EQ(packed.build.status, 0) << what << packed.build.err;
+      EXPECT_NE(packed.list.find("hello"), std::string::npos) << what << packed.list;
+      // After the text: trailing blank lines are no lines of the tip.
+      Built after = Build("hello\n" + lines + "%\nnext\n");
+      EXPECT_EQ(after.build.status, 0) << what << after.build.err;
+      EXPECT_EQ(after.list, "1\thello\n2\tnext\n") << what;
+      // A control character after them is an error at its own line.
+      Built bell = Build("hello\n" + lines + "a\abell\n%\n", {"--wrap"});
+      EXPECT_EQ(bell.build.status, 1) << what;
+      EXPECT_NE(bell.build.err.find("source.txt:" + std::to_string(run + 2) + ":2:"),
+                std::string::npos)
+          << what << bell.build.err;
+    }
+}
+
+}  // namespace
+}  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// Under --wrap an indented line (an attribution, a line of dialogue) keeps a line of its
+// own: what follows it starts the next line, never joins it.
+TEST(TiplibSources, AnIndentedLineKeepsALineOfItsOwn) {
+  TempDir dir;
+  const Built built = Build("A quote.\n\t\t-- Someone\nP.S. more.\n", {"--wrap"});
+  ASSERT_EQ(built.build.status, 0) << built.build.err;
+  EXPECT_EQ(Tiplib({"extract", "out.ran"}).out,
+            "A quote.\n                -- Someone\nP.S. more.\n");
+}
+
+}  // namespace
+}  // namespace tipview::testing
