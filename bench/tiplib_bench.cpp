@@ -220,6 +220,14 @@ int main() {
     std::ofstream("full.txt", std::ios::binary) << CookieSource(0, 3, 32767);
     std::ofstream("accented.txt", std::ios::binary) << CookieSource(6 << 20, 4, 0, true);
     std::ofstream("latin1.txt", std::ios::binary) << CookieSource(6 << 20, 4, 0, true, true);
+    // Problems without end: tips of 256 lines of 4,000 bells each, 1 MB and 100 MB of them.
+    const std::string bells = std::string(4000, '\a') + "\n";
+    std::string tip;
+    for (int line = 0; line < 256; ++line) tip += bells;
+    tip += "%\n";
+    std::ofstream("bells-1.txt", std::ios::binary) << tip;
+    std::ofstream many("bells-100.txt", std::ios::binary);
+    for (int i = 0; i < 100; ++i) many << tip;
     _exit(0);
   } else {
     waitpid(maker, nullptr, 0);
@@ -256,6 +264,10 @@ int main() {
       {"peak memory: build (60 MB source)",
        {"build", "large.txt", "-o", "y.ran", "--wrap", "--skip"}},
       {"peak memory: build to standard output", {"build", "full.txt", "-o", "-", "--wrap"}},
+      {"peak memory: build --all-problems (1 MB)",
+       {"build", "bells-1.txt", "-o", "z.ran", "--all-problems"}},
+      {"peak memory: build --all-problems (100 MB)",
+       {"build", "bells-100.txt", "-o", "z.ran", "--all-problems"}},
       {"peak memory: list (32767 records)", {"list", "full.ran"}},
       {"peak memory: check (32767 records)", {"check", "full.ran"}},
       {"peak memory: extract (32767 records)", {"extract", "full.ran"}},
