@@ -40,6 +40,10 @@ offers tiplib build --output t -- tips.ran
 offers tiplib build --fr -- --from
 offers tiplib build --from UTF-16 -- UTF-16 UTF-16BE UTF-16LE
 offers tiplib build --from utf-16 -- utf-16 utf-16be utf-16le
+offers tiplib build --from = utf-16 -- utf-16 utf-16be utf-16le
+offers tiplib build --from=utf-16 -- --from=utf-16 --from=utf-16be --from=utf-16le
+offers tiplib due --every = l -- login
+offers tiplib due --o -- --off --on
 offers tiplib show tips.ran '' --
 offers tiplib show --page t '' --
 offers tiplib show t -- tips.ran

@@ -228,12 +228,28 @@ namespace {
 // What the command line asks of a build.
 struct BuildOptions {
   std::optional<std::string> output;  // tips.ran where none is named
-  std::optional<std::string> from;    // the sources' encoding, where --from names one
+  // Each --from with the count of sources before it: it names the encoding of the sources
+  // after it; one after the last source, of every source no other names.
+  std::vector<std::pair<std::size_t, std::string>> from;
   bool wrap = false, skip = false, replace = false, all_problems = false;
 };
 
+// The encoding --from names for the source `index` (from 0) of `sources`: the last --from
+// before it, else the last one after every source (which names them all, as a single --from
+// has always done); empty where none does.
+std::string EncodingOf(const BuildOptions& options, std::size_t index, std::size_t sources) {
+  std::optional<std::string> before_it, after_all;
+  for (const auto& [before, name] : options.from) {
+    if (before <= index) before_it = name;
+    if (before >= sources) after_all = name;
+  }
+  return before_it.value_or(after_all.value_or(""));
+}
+
 // One source opened: its name as a message shows it, and what it is read from.
 struct OpenSource {
+  std::size_t index = 0;  // among the sources given, from 0
+  std::size_t of = 1;     // the sources given
   std::string path;
   std::string name;
   int fd = -1;
@@ -362,7 +378,8 @@ int ReportSourceEnd(const OpenSource& source, const SourceDecoder& decoder,
 int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOutput& library,
                ProblemReport& report, BuildState& state, TextOut& err) {
   SourceDecoder decoder(source.fd);
-  if (const std::string failure = decoder.Start(options.from.value_or("")); !failure.empty()) {
+  const std::string from = EncodingOf(options, source.index, source.of);
+  if (const std::string failure = decoder.Start(from); !failure.empty()) {
     if (!Interruption::Pending())
       err << "tiplib: " << source.name << ": " << failure << "; nothing written\n";
     return tiplib_exit::kBadInput;
@@ -374,6 +391,11 @@ int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOut
   report.SetSource(source.name);
   ReadTips(reader, options, library, report, state);
   if (Interruption::Pending()) return tiplib_exit::kBadInput;  // nothing written, nothing left
+  if (decoder.TurnedUtf8BeyondAscii())
+    err << "tiplib: " << source.name << ": read as " << SafeText(from)
+        << ", but it is UTF-8 with characters beyond ASCII; --from names the encoding of the "
+           "sources after it, so to build this one as UTF-8 name it first: tiplib build "
+        << source.name << " --from " << SafeText(from) << " OTHER-SOURCES...\n";
   return ReportSourceEnd(source, decoder, lines, reader, report, err);
 }
 
@@ -435,6 +457,8 @@ int Build(const BuildOptions& options, const Call& call) {
   // Every source is opened and checked before anything is made.
   std::vector<OpenSource> sources(call.positional.size());
   for (std::size_t i = 0; i < sources.size(); ++i) {
+    sources[i].index = i;
+    sources[i].of = sources.size();
     if (const std::string failure = Open(call.positional[i], output, sources[i]);
         !failure.empty()) {
       err << "tiplib: " << failure << "\n";
@@ -485,14 +509,15 @@ const Command& BuildCommand() {
       "of the viewer (15 lines of 40 columns). SOURCE - reads standard input;\n"
       "-o - writes standard output. Nothing is written when a tip does not fit.\n"
       "  -o FILE, --output FILE  the library to write\n"
-      "  --from ENCODING  the source's encoding where it is not UTF-8 (latin1, cp1252,\n"
-      "           utf-16, ...: any that iconv knows); a UTF-16 or UTF-32 byte order mark\n"
-      "           is read without it\n"
+      "  --from ENCODING  the encoding of the sources after it where they are not UTF-8\n"
+      "           (latin1, cp1252, utf-16, ...: any that iconv knows); given after\n"
+      "           every source, of them all; a UTF-16 or UTF-32 byte order mark is read\n"
+      "           without it. tiplib build new.txt --from latin1 old.txt reads each right\n"
       "  --wrap   re-flow each paragraph of a tip to 80 columns first\n"
       "  --skip   leave out the tips that do not fit, naming each\n"
       "  --replace  put ? for a character with no form at all, counted\n"
       "  --all-problems  show every problem, not the first 20\n",
-      {Value("--output", &BuildOptions::output, 'o'), Value("--from", &BuildOptions::from),
+      {Value("--output", &BuildOptions::output, 'o'), PlacedValues("--from", &BuildOptions::from),
        Flag("--wrap", &BuildOptions::wrap), Flag("--skip", &BuildOptions::skip),
        Flag("--replace", &BuildOptions::replace),
        Flag("--all-problems", &BuildOptions::all_problems)},

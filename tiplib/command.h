@@ -27,23 +27,26 @@ struct OptionName {
 };
 
 // An option of a command whose options are an `Options` struct: its name, and what the
-// parser does with its values there.
+// parser does with its values there (told how many positional words came before it).
 template <typename Options>
 struct Option {
   OptionName name;
-  std::function<void(Options&, std::vector<std::string>&&)> store;
+  std::function<void(Options&, std::vector<std::string>&&, std::size_t)> store;
 };
 
 // A flag: the field is set.
 template <typename Options>
 Option<Options> Flag(const char* name, bool Options::*field) {
-  return {{name}, [field](Options& options, std::vector<std::string>&&) { options.*field = true; }};
+  return {{name}, [field](Options& options, std::vector<std::string>&&, std::size_t) {
+            options.*field = true;
+          }};
 }
 // An option of one value: the field holds it.
 template <typename Options>
 Option<Options> Value(const char* name, std::optional<std::string> Options::*field,
                       char letter = 0) {
-  return {{name, letter, 1}, [field](Options& options, std::vector<std::string>&& values) {
+  return {{name, letter, 1},
+          [field](Options& options, std::vector<std::string>&& values, std::size_t) {
             options.*field = std::move(values.front());
           }};
 }
@@ -51,8 +54,19 @@ Option<Options> Value(const char* name, std::optional<std::string> Options::*fie
 template <typename Options>
 Option<Options> Values(const char* name, int count,
                        std::optional<std::vector<std::string>> Options::*field) {
-  return {{name, 0, count}, [field](Options& options, std::vector<std::string>&& values) {
+  return {{name, 0, count},
+          [field](Options& options, std::vector<std::string>&& values, std::size_t) {
             options.*field = std::move(values);
+          }};
+}
+// An option of one value that may come more than once, each for the positional words
+// after it: the field holds each value with how many came before it.
+template <typename Options>
+Option<Options> PlacedValues(const char* name,
+                             std::vector<std::pair<std::size_t, std::string>> Options::*field) {
+  return {{name, 0, 1},
+          [field](Options& options, std::vector<std::string>&& values, std::size_t before) {
+            (options.*field).emplace_back(before, std::move(values.front()));
           }};
 }
 
@@ -116,7 +130,7 @@ Command DeclareCommand(const char* name, const char* usage, const char* help,
             Options parsed{};
             Call call{{}, out, err, usage};
             const auto store = [&](std::size_t which, std::vector<std::string>&& values) {
-              options[which].store(parsed, std::move(values));
+              options[which].store(parsed, std::move(values), call.positional.size());
             };
             if (!ParseCommandLine(arguments, names, store, call.positional, err)) {
               err << "usage: " << usage << "\n";

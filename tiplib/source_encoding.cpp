@@ -89,8 +89,33 @@ bool SourceDecoder::ReadMore() {
   const ssize_t got = read(fd_, in_.data() + in_end_, in_.size() - in_end_);
   if (got < 0) return false;  // errno set; EINTR: the reader asks again, or stops
   if (got == 0) ended_ = true;
+  if (got > 0 && raw_utf8_)
+    WatchRaw(std::string_view(in_.data() + in_end_, static_cast<std::size_t>(got)));
   in_end_ += static_cast<std::size_t>(got);
   return got > 0;
+}
+
+void SourceDecoder::WatchRaw(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (raw_pending_ > 0) {
+      if ((byte & 0xC0) != 0x80) {
+        raw_utf8_ = false;
+        return;
+      }
+      --raw_pending_;
+      continue;
+    }
+    if (byte < 0x80) continue;
+    raw_beyond_ascii_ = true;
+    raw_pending_ = byte >= 0xC2 && byte < 0xE0 ? 1 : byte >= 0xE0 && byte < 0xF0 ? 2
+                   : byte >= 0xF0 && byte < 0xF5                             ? 3
+                                                                             : -1;
+    if (raw_pending_ < 0) {
+      raw_utf8_ = false;
+      return;
+    }
+  }
 }
 
 std::string SourceDecoder::Start(const std::string& from) {

@@ -33,6 +33,11 @@ class SourceDecoder {
   // Where nothing is turned: what the NUL bytes of the first bytes say of a text with no
   // byte order mark, "utf-16le", "utf-16be", "utf-32le" or "utf-32be"; else nullptr.
   const char* Unmarked() const { return unmarked_; }
+  // Turned from another encoding, though its bytes, all read, were valid UTF-8 with characters
+  // beyond ASCII: it was most likely UTF-8 all along.
+  bool TurnedUtf8BeyondAscii() const {
+    return !encoding_.empty() && ended_ && raw_utf8_ && raw_beyond_ascii_ && raw_pending_ == 0;
+  }
 
  private:
   // Reads more of the source after what is held in `in_`; false at its end.
@@ -54,6 +59,12 @@ class SourceDecoder {
   bool flushed_ = false;         // the converter's last bytes handed on
   const char* unmarked_ = nullptr;
   std::string failure_;
+  // Of the bytes read, where they are turned: whether they are UTF-8 so far, hold a
+  // character beyond ASCII, and how many continuation bytes the last one still wants.
+  bool raw_utf8_ = true;
+  bool raw_beyond_ascii_ = false;
+  int raw_pending_ = 0;
+  void WatchRaw(std::string_view bytes);
 };
 
 }  // namespace tipview

@@ -581,3 +581,43 @@ TEST(TiplibSources, AnIndentedLineKeepsALineOfItsOwn) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// Each --from names the encoding of the sources after it, and one after every source names
+// them all, as it always has. Where a source read with --from is UTF-8 beyond ASCII all the
+// same, that is said with the way to build it as UTF-8.
+TEST(TiplibEncodings, EachSourceHasAnEncodingOfItsOwn) {
+  TempDir dir;
+  WriteFile("team.txt", "Un caf\u00e9 cr\u00e8me.\n");
+  WriteFile("old.txt", "Cr\xe8me br\xfbl\xe9" "e.\n");
+  const TiplibOutput both = Tiplib({"build", "team.txt", "--from", "latin1", "old.txt"});
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.err.find("UTF-8 with characters beyond ASCII"), std::string::npos) << both.err;
+  EXPECT_EQ(Tiplib({"list", "tips.ran"}).out,
+            "1\tUn caf\u00e9 cr\u00e8me.\n2\tCr\u00e8me br\u00fbl\u00e9e.\n");
+  const TiplibOutput first = Tiplib({"build", "--from=latin1", "old.txt", "--from", "utf-8",
+                                     "team.txt", "-o", "first.ran"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(Tiplib({"list", "first.ran"}).out,
+            "1\tCr\u00e8me br\u00fbl\u00e9e.\n2\tUn caf\u00e9 cr\u00e8me.\n");
+  // One --from after every source, as people write it: of them all.
+  WriteFile("old2.txt", "Ni\xf1o.\n");
+  const TiplibOutput all = Tiplib({"build", "old.txt", "old2.txt", "--from", "latin1", "-o", "all.ran"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  EXPECT_EQ(Tiplib({"list", "all.ran"}).out, "1\tCr\u00e8me br\u00fbl\u00e9e.\n2\tNi\u00f1o.\n");
+  // UTF-8 read as Latin-1: said, with the command that reads each right.
+  const TiplibOutput wrong =
+      Tiplib({"build", "team.txt", "old.txt", "--from", "latin1", "-o", "wrong.ran"});
+  EXPECT_NE(wrong.err.find("tiplib: team.txt: read as latin1, but it is UTF-8 with characters "
+                           "beyond ASCII; --from names the encoding of the sources after it, so "
+                           "to build this one as UTF-8 name it first: tiplib build team.txt "
+                           "--from latin1 OTHER-SOURCES...\n"),
+            std::string::npos)
+      << wrong.err;
+  EXPECT_EQ(wrong.err.find("old.txt: read as"), std::string::npos) << "Latin-1 is no UTF-8";
+}
+
+}  // namespace
+}  // namespace tipview::testing
