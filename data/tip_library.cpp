@@ -12,6 +12,7 @@
 #include "paths.h"
 #include "random_draw.h"
 #include "read_all.h"
+#include "safe_text.h"
 #include "stop_with_error.h"
 
 namespace tipview {
@@ -87,10 +88,20 @@ void FetchTip(TipLibraryState& library, bool random_mode, std::int16_t& tip_inde
   int errno_value = 0;
   if (const int error = DataFile::Open(library.directory, library.tip_file_name,
                                        DataFile::Access::kReadWrite, file, nullptr, &errno_value))
-    StopWithError(error, location::kLibraryOpen,
-                  OpenFailure(error, errno_value, library.tip_file_name, library.directory,
-                              "make one with 'tiplib build', or run 'tiplib "
-                              "init' there for the sample library"));
+    StopWithError(
+        error, location::kLibraryOpen,
+        OpenFailure(error, errno_value, library.tip_file_name, library.directory,
+                    "make one with 'tiplib build', or run 'tiplib "
+                    "init' there for the sample library") +
+            // The viewer opens its library to read and write, as it always has: one the user
+            // may not write (an installed one) is used through a copy of their own.
+            (error == error_number::kAccessDenied
+                 ? "; to use a library you may not write, copy it into a directory of your own: "
+                   "tiplib init ~/.tips && cp " +
+                       ShellWord(JoinPath(DisplayDirectory(library.directory),
+                                          std::string(library.tip_file_name.View()))) +
+                       " ~/.tips/ && TIPVIEW_DIR=~/.tips tipview"
+                 : std::string()));
   struct stat info;
   if (fstat(file.fd(), &info) != 0) {
     const int error = errno;

@@ -12,6 +12,7 @@
 #include "links.h"
 #include "lookup.h"
 #include "paths.h"
+#include "safe_text.h"
 
 namespace tipview {
 
@@ -27,8 +28,15 @@ std::string OpenFailure(int error, int errno_value, std::string_view name,
   switch (error) {
     case error_number::kFileNotFound:
       return "no " + file + ", in any letter case (" + std::string(what_to_do) + ")";
-    case error_number::kPathNotFound:
-      return "no directory " + where + " (TIPVIEW_DIR names where the files are)";
+    case error_number::kPathNotFound: {
+      // Nothing there at all: the way to make it, with the files the viewer needs.
+      struct stat there;
+      const bool nothing = lstat(directory.c_str(), &there) != 0 && errno == ENOENT;
+      return "no directory " + where + " (TIPVIEW_DIR names where the files are" +
+             (nothing ? "; tiplib init " + ShellWord(where) + " makes it, with the sample library"
+                      : std::string()) +
+             ")";
+    }
     case error_number::kAccessDenied:
       // A directory this user may not search or read hides every file in it.
       if (errno_value == EACCES &&

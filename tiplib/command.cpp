@@ -8,8 +8,6 @@
 
 namespace tipview {
 
-namespace {
-
 // How many single-character edits make `a` into `b`.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
@@ -25,6 +23,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   }
   return row[b.size()];
 }
+
+namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 

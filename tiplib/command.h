@@ -95,6 +95,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments,
                       const std::function<void(std::size_t, std::vector<std::string>&&)>& store,
                       std::vector<std::string>& positional, TextOut& err);
 
+// How many single-character edits make `a` into `b`: what a misspelt word's nearest is.
+std::size_t EditDistance(std::string_view a, std::string_view b);
+
 // The refusal of a word past the `expected` positional ones: it names that word.
 std::string TooMany(const std::vector<std::string>& positional, std::size_t expected);
 

@@ -43,7 +43,18 @@ int RunTiplib(const std::vector<std::string>& arguments, TextOut& out, TextOut& 
   }
   const Command* command = Find(arguments[0]);
   if (command == nullptr) {
-    err << "tiplib: unknown command " << SafeText(arguments[0]) << "\n";
+    err << "tiplib: unknown command " << SafeText(arguments[0]);
+    const Command* nearest = nullptr;
+    std::size_t best = 3;  // at most two edits away to be worth a suggestion
+    for (const Command* known : Commands())
+      if (const std::size_t distance = EditDistance(arguments[0], known->name); distance < best) {
+        best = distance;
+        nearest = known;
+      }
+    if (nearest != nullptr)
+      err << " (did you mean " << nearest->name << "? tiplib " << nearest->name
+          << " --help says what it takes)";
+    err << "\n";
     WriteHelp(err);
     return tiplib_exit::kUsage;
   }

@@ -48,9 +48,13 @@ void ShowPage(const TipLines& lines, const Call& call) {
   const std::size_t used = PageLinesUsed(page);
   for (std::size_t k = 0; k < used && k < kBodyLinesShown; ++k) {
     std::string_view line = page[k];
-    if (k + 1 == kBodyLinesShown)
+    // As the page shows it: the blanks past the text are no part of it.
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (k + 1 == kBodyLinesShown && line.size() > kCoveredColumns)
       call.out << std::string(kCoveredColumns, ' ')
-               << Cp437ToUtf8(line.substr(std::min(line.size(), kCoveredColumns))) << "\n";
+               << Cp437ToUtf8(line.substr(kCoveredColumns)) << "\n";
+    else if (k + 1 == kBodyLinesShown)
+      call.out << "\n";
     else
       call.out << Cp437ToUtf8(line) << "\n";
   }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "commands.h"
+#include "tip_library.h"
+#include "data_file.h"
 #include "held_signals.h"
 #include "number_syntax.h"
 #include "paths.h"
@@ -113,6 +115,21 @@ bool AdviseOnFirstLine(const std::string& shown_file, const SettingsWanted& want
   return true;
 }
 
+// Where the next tip set is past the library beside the settings: says that the viewer will
+// start again at the first, as it does.
+void TellPastTheLibrary(const std::string& where, long next, TextOut& err) {
+  DataFile library;
+  struct stat info;
+  if (DataFile::Open(where, kTipFileName, DataFile::Access::kRead, library) != 0 ||
+      fstat(library.fd(), &info) != 0)
+    return;
+  const long tips = static_cast<long>(TipCountForLength(info.st_size));
+  if (next <= tips) return;
+  err << "tiplib: " << (where.empty() ? "" : SafeText(where) + "/") << kTipFileName << " holds "
+      << Counted(static_cast<std::size_t>(tips), "tip", "tips") << ", so the viewer will start "
+      << "again at tip 1\n";
+}
+
 // Writes `settings` through the one safe write, whole or not at all. Whether it went
 // without locks.
 bool Write(const Settings& settings, const SettingsWanted& wanted, const std::string& found) {
@@ -151,6 +168,7 @@ int ShowOrSet(const SettingsOptions& options, const Call& call) {
     if (Write(written, wanted, found) || reading.unlocked) TellUnlocked(shown_file, call.err);
     call.out << "wrote " << shown_file << ":\n";
     Print(written, call.out);
+    if (wanted.next) TellPastTheLibrary(where, *wanted.next, call.err);
     return tiplib_exit::kDone;
   } catch (const RunStopped& stop) {
     call.err << "tiplib: " << SafeText(stop.explanation) << "\n";

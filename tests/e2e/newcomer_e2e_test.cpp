@@ -159,3 +159,37 @@ TEST(Newcomer, TheDocumentedLocationCodesAreTheProgramsOwn) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// What standard error says when `command` runs without a terminal, and its status.
+std::pair<int, std::string> SaidBy(const std::string& command) {
+  const int status = std::system((command + " </dev/null >/dev/null 2>said.txt").c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile("said.txt")};
+}
+
+// A refusal ends in what to do next: the directory that is not there is made by tiplib init,
+// and a library the user may not write is used through a copy of their own.
+TEST(Newcomer, EachRefusalSaysWhatToDoNext) {
+  TempDir dir;
+  const std::string viewer = "TERM=dumb " + std::string(TIPVIEW_BINARY);
+  const auto [missing_status, missing] = SaidBy("TIPVIEW_DIR=" + dir.path() + "/none " + viewer);
+  EXPECT_EQ(missing_status, 3);
+  EXPECT_EQ(missing, "tipview: no directory " + dir.path() +
+                         "/none (TIPVIEW_DIR names where the files are; tiplib init " +
+                         dir.path() + "/none makes it, with the sample library)\n");
+  WriteFile("tipparam", kStandardSettings);
+  WriteFile("tips.ran", Library({"first"}));
+  ASSERT_EQ(chmod("tips.ran", 0444), 0);
+  const auto [read_only_status, read_only] = SaidBy(viewer + " -s");
+  EXPECT_EQ(read_only_status, 5);
+  EXPECT_NE(read_only.find("; to use a library you may not write, copy it into a directory of "
+                           "your own: tiplib init ~/.tips && cp " +
+                           dir.path() + "/tips.ran ~/.tips/ && TIPVIEW_DIR=~/.tips tipview\n"),
+            std::string::npos)
+      << read_only;
+}
+
+}  // namespace
+}  // namespace tipview::testing

@@ -256,7 +256,8 @@ TEST(Tiplib, ShowPageUsesTheViewersLayout) {
   ASSERT_EQ(Tiplib({"build", "s"}).status, 0);
   EXPECT_EQ(Tiplib({"show", "tips.ran", "1", "--page"}).out,
             "Keep" + std::string(16, ' ') + "it" + std::string(11, ' ') + "simple:\n" +
-                "abcdefghijklmnopqrstuvwxy is the rule.  \n");
+                "abcdefghijklmnopqrstuvwxy is the rule.\n")
+      << "the page's lines, without the blanks past the text";
   EXPECT_EQ(Tiplib({"show", "tips.ran", "2"}).status, 1);
   EXPECT_EQ(Tiplib({"show", "tips.ran", "x"}).status, 1);
 }

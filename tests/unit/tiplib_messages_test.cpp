@@ -303,3 +303,27 @@ TEST(TiplibMessages, TheTextFileAdviceLeadsToALibrary) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// A misspelt command is named with the one meant; a next tip past the library says where
+// the viewer will start instead.
+TEST(TiplibMessages, ARefusalSaysWhatToDoNext) {
+  TempDir dir;
+  const TiplibOutput misspelt = Tiplib({"biuld", "tips.txt"});
+  EXPECT_EQ(misspelt.status, 2);
+  EXPECT_TRUE(misspelt.err.starts_with("tiplib: unknown command biuld (did you mean build? "
+                                       "tiplib build --help says what it takes)\n"))
+      << misspelt.err;
+  EXPECT_TRUE(Tiplib({"frobnicate"}).err.starts_with("tiplib: unknown command frobnicate\n"));
+  ASSERT_EQ(Tiplib({"init", "."}).status, 0);
+  WriteFile("tips.ran", Library({"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+  const TiplibOutput past = Tiplib({"settings", ".", "--next", "99"});
+  EXPECT_EQ(past.status, 0);
+  EXPECT_EQ(past.err, "tiplib: tips.ran holds 9 tips, so the viewer will start again at tip 1\n");
+  EXPECT_EQ(Tiplib({"settings", ".", "--next", "9"}).err, "") << "the last tip is in it";
+}
+
+}  // namespace
+}  // namespace tipview::testing
