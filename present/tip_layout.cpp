@@ -2,63 +2,11 @@
 
 #include <algorithm>
 
+#include "tip_words.h"
+
 namespace tipview {
 
 namespace {
-
-// The tip's words in order, one at a time, as the split gives them: each tip line splits at
-// every space into the text before each space (empty where a space follows another or
-// starts the line) and then the text after the last space, if any; a line without a space
-// gives an empty word before the line itself. Words are cut to 25 characters. Nothing is
-// copied: the words are views into the tip lines.
-class Words {
- public:
-  explicit Words(const TipLines& tip_lines) : tip_lines_(tip_lines) { StartLine(); }
-
-  // The next word; false after the last.
-  bool Next(std::string_view& word) {
-    while (line_index_ < tip_lines_.size()) {
-      if (pending_empty_) {
-        pending_empty_ = false;
-        word = {};
-        return true;
-      }
-      if (done_with_line_) {
-        ++line_index_;
-        StartLine();
-        continue;
-      }
-      const std::size_t space = rest_.find(' ');
-      if (space == std::string_view::npos) {
-        done_with_line_ = true;
-        if (rest_.empty()) continue;
-        word = Cut(rest_);
-        return true;
-      }
-      word = Cut(rest_.substr(0, space));
-      rest_.remove_prefix(space + 1);
-      return true;
-    }
-    return false;
-  }
-
- private:
-  static std::string_view Cut(std::string_view word) { return word.substr(0, kWordCapacity); }
-
-  void StartLine() {
-    if (line_index_ >= tip_lines_.size()) return;
-    rest_ = tip_lines_[line_index_].View();
-    done_with_line_ = false;
-    // A line without a space gives an empty word before the line itself.
-    pending_empty_ = rest_.find(' ') == std::string_view::npos;
-  }
-
-  const TipLines& tip_lines_;
-  std::size_t line_index_ = 0;
-  std::string_view rest_;
-  bool pending_empty_ = false;
-  bool done_with_line_ = false;
-};
 
 bool HasSpace(const WorkLine& line) {
   return line.View().find(' ') != std::string_view::npos;
@@ -109,7 +57,7 @@ namespace {
 // a line before the last still has the space after its last word.
 template <typename LineDone>
 void ComposeLines(const TipLines& tip_lines, LineDone line_done) {
-  Words words(tip_lines);
+  TipWords<TipLines> words(tip_lines, tip_lines.size());
   WorkLine line;
   std::size_t page_line = 0;
   std::string_view word;
@@ -117,7 +65,8 @@ void ComposeLines(const TipLines& tip_lines, LineDone line_done) {
   while (more) {
     // After the last word comes the end entry, an empty word.
     more = words.Next(word);
-    if (!more) word = {};
+    // The page holds a word to its first 25 characters.
+    word = more ? word.substr(0, kWordCapacity) : std::string_view();
     if (line.size() + word.size() > kPageWidth) {
       line_done(line, page_line++, false);
       line.Clear();

@@ -51,8 +51,8 @@ void ShowPage(const TipLines& lines, const Call& call) {
     // As the page shows it: the blanks past the text are no part of it.
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
     if (k + 1 == kBodyLinesShown && line.size() > kCoveredColumns)
-      call.out << std::string(kCoveredColumns, ' ')
-               << Cp437ToUtf8(line.substr(kCoveredColumns)) << "\n";
+      call.out << std::string(kCoveredColumns, ' ') << Cp437ToUtf8(line.substr(kCoveredColumns))
+               << "\n";
     else if (k + 1 == kBodyLinesShown)
       call.out << "\n";
     else

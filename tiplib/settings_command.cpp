@@ -7,7 +7,6 @@
 #include <string>
 
 #include "commands.h"
-#include "tip_library.h"
 #include "data_file.h"
 #include "held_signals.h"
 #include "number_syntax.h"
@@ -15,6 +14,7 @@
 #include "safe_text.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
+#include "tip_library.h"
 #include "tip_types.h"
 #include "wording.h"
 

@@ -108,9 +108,10 @@ void SourceDecoder::WatchRaw(std::string_view bytes) {
     }
     if (byte < 0x80) continue;
     raw_beyond_ascii_ = true;
-    raw_pending_ = byte >= 0xC2 && byte < 0xE0 ? 1 : byte >= 0xE0 && byte < 0xF0 ? 2
-                   : byte >= 0xF0 && byte < 0xF5                             ? 3
-                                                                             : -1;
+    raw_pending_ = byte >= 0xC2 && byte < 0xE0   ? 1
+                   : byte >= 0xE0 && byte < 0xF0 ? 2
+                   : byte >= 0xF0 && byte < 0xF5 ? 3
+                                                 : -1;
     if (raw_pending_ < 0) {
       raw_utf8_ = false;
       return;

@@ -7,6 +7,7 @@
 #include "cp437_text.h"
 #include "tip_layout.h"
 #include "tip_types.h"
+#include "tip_words.h"
 #include "wording.h"
 
 namespace tipview {
@@ -147,7 +148,34 @@ std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, Sou
   return used;
 }
 
+std::size_t PackWords(const std::vector<std::string>& lines, std::size_t count, SourceTip& out,
+                      std::vector<std::size_t>& origins) {
+  TipWords<std::vector<std::string>> words(lines, count);
+  std::size_t used = 0;
+  std::string_view word;
+  std::size_t from = 0;
+  while (words.Next(word, &from)) {
+    if (word.size() + 1 > kTipLineCapacity) return 0;  // no line holds it and its blank
+    if (used == 0 || out[used - 1].size() + word.size() + 1 > kTipLineCapacity) {
+      if (used == out.size()) out.emplace_back();
+      if (used == origins.size()) origins.emplace_back();
+      out[used].clear();
+      origins[used] = from;
+      ++used;
+    }
+    out[used - 1].append(word);
+    out[used - 1] += ' ';
+  }
+  return used;
+}
+
 namespace {
+
+// How many of the first `count` lines are left once the blank ones at the end go.
+std::size_t WithoutBlankEnd(const SourceTip& lines, std::size_t count) {
+  while (count > 0 && Blank(lines[count - 1])) --count;
+  return count;
+}
 
 // The page lines a tip's layout fills where they are more than the page shows whole, else 0.
 std::size_t ConvertedPastWholeLines(const SourceTip& tip) {
@@ -321,10 +349,24 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
     tip.invalid_utf8 = true;
     tip.first_invalid_line = overflow_invalid_line_;
   }
-  if (options_.wrap)
-    TakeLines(wrapped_, Rewrap(converted_, count, wrapped_, &wrapped_origins_), tip);
-  else
+  if (options_.wrap) {
+    std::size_t made = Rewrap(converted_, count, wrapped_, &wrapped_origins_);
+    // The page runs every line into one paragraph anyway: a tip whose re-flowed lines are
+    // too many is stored densely, its words in order, where that fits a record. Its page is
+    // the page of its source's lines (a run of blank lines too long to copy whole aside).
+    bool cut = false;
+    for (const SourceLines::Line& line : part) cut = cut || line.cut;
+    if (WithoutBlankEnd(wrapped_, made) > kTipLineCount && hidden_lines_ == 0 && !cut)
+      if (const std::size_t packed = PackWords(converted_, count, packed_, packed_origins_);
+          packed > 0 && packed <= kTipLineCount) {
+        wrapped_.swap(packed_);
+        wrapped_origins_.swap(packed_origins_);
+        made = packed;
+      }
+    TakeLines(wrapped_, made, tip);
+  } else {
     TakeLines(converted_, count, tip);
+  }
   tip.empty = source_blank;
   if (tip.empty) {
     tip.errors.clear();

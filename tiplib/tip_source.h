@@ -120,7 +120,9 @@ class TipReader {
   SourceTip converted_;
   SourceTip wrapped_;                         // what the re-flow made of them
   std::vector<std::size_t> wrapped_origins_;  // for each, the part's line it began in
-  SourceTip spare_lines_;                     // lines a shorter tip had no use for
+  SourceTip packed_;                          // what packing made of them, where it was tried
+  std::vector<std::size_t> packed_origins_;
+  SourceTip spare_lines_;  // lines a shorter tip had no use for
   bool started_ = false;
   bool ended_ = false;
   bool not_text_ = false;
@@ -139,6 +141,14 @@ class TipReader {
 // came from.
 std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, SourceTip& out,
                    std::vector<std::size_t>* origins = nullptr);
+
+// Packs the words of the first `count` lines, as the page splits them (blank lines and
+// leading blanks giving their empty words), densely into the first lines of `out`: each word
+// followed by one blank, lines of at most 80 characters, so that the page of the packed lines
+// is the page of the lines themselves. Says how many lines; 0 where a word and its blank are
+// longer than a line. `origins` gets, for each line made, the line its first word came from.
+std::size_t PackWords(const std::vector<std::string>& lines, std::size_t count, SourceTip& out,
+                      std::vector<std::size_t>& origins);
 
 // Every tip of a source in memory and every error, in line order.
 struct ParseResult {

@@ -177,8 +177,8 @@ TEST(Newcomer, EachRefusalSaysWhatToDoNext) {
   const auto [missing_status, missing] = SaidBy("TIPVIEW_DIR=" + dir.path() + "/none " + viewer);
   EXPECT_EQ(missing_status, 3);
   EXPECT_EQ(missing, "tipview: no directory " + dir.path() +
-                         "/none (TIPVIEW_DIR names where the files are; tiplib init " +
-                         dir.path() + "/none makes it, with the sample library)\n");
+                         "/none (TIPVIEW_DIR names where the files are; tiplib init " + dir.path() +
+                         "/none makes it, with the sample library)\n");
   WriteFile("tipparam", kStandardSettings);
   WriteFile("tips.ran", Library({"first"}));
   ASSERT_EQ(chmod("tips.ran", 0444), 0);

@@ -313,8 +313,9 @@ TEST(TiplibMessages, ARefusalSaysWhatToDoNext) {
   TempDir dir;
   const TiplibOutput misspelt = Tiplib({"biuld", "tips.txt"});
   EXPECT_EQ(misspelt.status, 2);
-  EXPECT_TRUE(misspelt.err.starts_with("tiplib: unknown command biuld (did you mean build? "
-                                       "tiplib build --help says what it takes)\n"))
+  EXPECT_TRUE(
+      misspelt.err.starts_with("tiplib: unknown command biuld (did you mean build? "
+                               "tiplib build --help says what it takes)\n"))
       << misspelt.err;
   EXPECT_TRUE(Tiplib({"frobnicate"}).err.starts_with("tiplib: unknown command frobnicate\n"));
   ASSERT_EQ(Tiplib({"init", "."}).status, 0);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "tip_words.h"
 #include "tiplib_tests.h"
 
 namespace tipview::testing {
@@ -591,20 +592,23 @@ namespace {
 TEST(TiplibEncodings, EachSourceHasAnEncodingOfItsOwn) {
   TempDir dir;
   WriteFile("team.txt", "Un caf\u00e9 cr\u00e8me.\n");
-  WriteFile("old.txt", "Cr\xe8me br\xfbl\xe9" "e.\n");
+  WriteFile("old.txt",
+            "Cr\xe8me br\xfbl\xe9"
+            "e.\n");
   const TiplibOutput both = Tiplib({"build", "team.txt", "--from", "latin1", "old.txt"});
   EXPECT_EQ(both.status, 0) << both.err;
   EXPECT_EQ(both.err.find("UTF-8 with characters beyond ASCII"), std::string::npos) << both.err;
   EXPECT_EQ(Tiplib({"list", "tips.ran"}).out,
             "1\tUn caf\u00e9 cr\u00e8me.\n2\tCr\u00e8me br\u00fbl\u00e9e.\n");
-  const TiplibOutput first = Tiplib({"build", "--from=latin1", "old.txt", "--from", "utf-8",
-                                     "team.txt", "-o", "first.ran"});
+  const TiplibOutput first = Tiplib(
+      {"build", "--from=latin1", "old.txt", "--from", "utf-8", "team.txt", "-o", "first.ran"});
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(Tiplib({"list", "first.ran"}).out,
             "1\tCr\u00e8me br\u00fbl\u00e9e.\n2\tUn caf\u00e9 cr\u00e8me.\n");
   // One --from after every source, as people write it: of them all.
   WriteFile("old2.txt", "Ni\xf1o.\n");
-  const TiplibOutput all = Tiplib({"build", "old.txt", "old2.txt", "--from", "latin1", "-o", "all.ran"});
+  const TiplibOutput all =
+      Tiplib({"build", "old.txt", "old2.txt", "--from", "latin1", "-o", "all.ran"});
   EXPECT_EQ(all.status, 0) << all.err;
   EXPECT_EQ(Tiplib({"list", "all.ran"}).out, "1\tCr\u00e8me br\u00fbl\u00e9e.\n2\tNi\u00f1o.\n");
   // UTF-8 read as Latin-1: said, with the command that reads each right.
@@ -617,6 +621,76 @@ TEST(TiplibEncodings, EachSourceHasAnEncodingOfItsOwn) {
             std::string::npos)
       << wrong.err;
   EXPECT_EQ(wrong.err.find("old.txt: read as"), std::string::npos) << "Latin-1 is no UTF-8";
+}
+
+}  // namespace
+}  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// The words of the first `count` lines as the page splits them.
+std::vector<std::string> PageWords(const std::vector<std::string>& lines) {
+  std::vector<std::string> words;
+  TipWords<std::vector<std::string>> split(lines, lines.size());
+  for (std::string_view word; split.Next(word);) words.emplace_back(word);
+  return words;
+}
+
+// Packed, a tip's stored lines split into the very words its source lines do, so the page is
+// the same page: paragraphs, indented attributions, dialogue and runs of blank lines alike,
+// each word followed by one blank, no line over 80 characters.
+TEST(TiplibSources, PackingKeepsThePagesWords) {
+  const std::vector<std::vector<std::string>> tips = {
+      {"First paragraph of it.", "", "Second one, after a blank line.", "", "Third."},
+      {"A quote that someone said once.", "                -- Someone, 1999"},
+      {"\"Is it?\" she asked.", "  \"It is,\" he said.", "  \"Then go.\""},
+      {"Words", "", "", "", "after blank lines", "   and   runs   of   blanks   "},
+      {"", " leading", "trailing ", "x"},
+  };
+  for (const std::vector<std::string>& tip : tips) {
+    SourceTip packed;
+    std::vector<std::size_t> origins;
+    const std::size_t count = PackWords(tip, tip.size(), packed, origins);
+    ASSERT_GT(count, 0u) << tip[0];
+    packed.resize(count);
+    EXPECT_EQ(PageWords(packed), PageWords(tip)) << tip[0];
+    for (const std::string& line : packed) {
+      EXPECT_LE(line.size(), 80u) << line;
+      EXPECT_TRUE(line.ends_with(' ')) << line;
+    }
+  }
+  // A word that no line holds with its blank is not packed.
+  SourceTip packed;
+  std::vector<std::size_t> origins;
+  EXPECT_EQ(PackWords({std::string(80, 'w')}, 1, packed, origins), 0u);
+}
+
+// Under --wrap a tip whose re-flowed lines are more than 8 is packed where that fits, and
+// built; its page is that of its source. One whose page would not fit is refused.
+TEST(TiplibSources, WrapPacksATipThePageCanShow) {
+  TempDir dir;
+  std::string dialogue;
+  for (int i = 1; i <= 10; ++i) dialogue += "  \"Line " + std::to_string(i) + ",\" said one.\n";
+  const Built built = Build(dialogue + "%\nnext\n", {"--wrap"});
+  ASSERT_EQ(built.build.status, 0) << built.build.err;
+  const std::string extracted = Tiplib({"extract", "out.ran"}).out;
+  std::vector<std::string> stored, source;
+  for (std::size_t at = 0, end; (end = extracted.find('\n', at)) != std::string::npos;
+       at = end + 1) {
+    const std::string line = extracted.substr(at, end - at);
+    if (line == "%") break;
+    stored.push_back(line);
+  }
+  for (std::size_t at = 0, end; (end = dialogue.find('\n', at)) != std::string::npos; at = end + 1)
+    source.push_back(dialogue.substr(at, end - at));
+  EXPECT_LE(stored.size(), 8u);
+  EXPECT_EQ(PageWords(stored), PageWords(source));
+  // Sixteen page lines of words are no page: refused under --wrap as ever.
+  std::string long_tip;
+  for (int i = 0; i < 120; ++i) long_tip += "word" + std::to_string(i) + "\n\n";
+  const Built refused = Build(long_tip, {"--wrap"});
+  EXPECT_EQ(refused.build.status, 1) << refused.build.err;
 }
 
 }  // namespace
