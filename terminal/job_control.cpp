@@ -61,8 +61,9 @@ bool StopCanBeUndone(int fd) {
     if (ancestor_group < 0) return false;
     if (ancestor_group != group) return getsid(ancestor) == session;
     const std::optional<ProcessFacts> facts = FactsOf(ancestor);
-    // Where the kernel does not say, a stop is taken as undoable, as a shell's job is.
-    if (!facts) return true;
+    // Where the kernel does not say (no /proc), nothing tells that the stop could be
+    // undone: it is refused, as where it never could be, so that nothing hangs.
+    if (!facts) return false;
     if (facts->ignores_stop) return false;
     ancestor = facts->parent;
   }

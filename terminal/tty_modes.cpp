@@ -44,7 +44,9 @@ void TtyModes::ApplyFor(bool foreground) {
   // The stop key comes as its byte: from the terminal, its signal would stop a `sh -c` or
   // `make` around us at once, and its shell would take the terminal back from under us.
   ours.c_cc[VSUSP] = _POSIX_VDISABLE;
-  ours.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
+  // IEXTEN off: the driver keeps Ctrl-V (literal next), and on the BSDs Ctrl-O (discard)
+  // and Ctrl-Y (delayed suspend), for itself while it is on; every key is the viewer's.
+  ours.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   if (signals_from_keys_)
     ours.c_lflag |= ISIG;
   else

@@ -5,7 +5,9 @@ export LC_ALL=C
 docs=$1
 source "$docs/completion/tiplib"
 source "$docs/completion/tipview"
-cd "$(mktemp -d)" || exit 1
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" || exit 1
 touch tips.ran other.RAN notes.txt
 mkdir dir
 failed=0

@@ -49,7 +49,9 @@ endforeach()
 # A distribution's own check: lintian has nothing to say, with no overrides.
 find_program(LINTIAN lintian)
 if(LINTIAN)
-  execute_process(COMMAND ${LINTIAN} ${deb}
+  # Its scratch files go in a folder of the test's own, which goes with the rest.
+  file(MAKE_DIRECTORY "${out}/tmp")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${out}/tmp ${LINTIAN} ${deb}
     RESULT_VARIABLE result OUTPUT_VARIABLE said ERROR_VARIABLE lintian_errors)
   string(REGEX REPLACE "[^\n]*running with root privileges[^\n]*\n?" "" lintian_errors
          "${lintian_errors}")

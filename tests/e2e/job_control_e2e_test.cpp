@@ -552,3 +552,34 @@ TEST(JobControl, ContinuedInTheBackgroundTheViewerLeavesTheShellsTerminalAlone) 
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// Where the facts that decide a stop cannot be learnt (no /proc), the stop is refused and
+// Ctrl-Z is a key: under a wrapper that ignores the stop key, a stop would never be undone.
+TEST(JobControl, WithoutProcTheStopIsRefused) {
+  if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "needs a mount namespace of its own (root)";
+#ifdef TIPVIEW_SANITIZED
+  GTEST_SKIP() << "a sanitized build cannot run without /proc";
+#endif
+  LibraryDir dir;
+  VtermSession::Options options = InteractiveShell();
+  options.program = "/usr/bin/unshare";
+  options.arguments = {"-m", "sh", "-c",
+                       "mount -t tmpfs none /proc && PS1='$ ' exec bash --norc --noprofile -i"};
+  VtermSession session(options);
+  ASSERT_TRUE(session.WaitForTextAnywhere("$ ")) << session.ScreenText();
+  session.Send("sh -c \"trap '' TSTP; " + std::string(TIPVIEW_BINARY) + " -s; true\"\r");
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  session.Send("\x1a");
+  EXPECT_TRUE(WaitForPage(session, 2)) << "Ctrl-Z is a key\n" << session.ScreenText();
+  session.Send("\x1b");
+  EXPECT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }));
+  session.Send("exit\r");
+  session.WaitExit();
+}
+
+}  // namespace
+}  // namespace tipview::testing

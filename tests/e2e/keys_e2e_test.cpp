@@ -262,3 +262,28 @@ TEST(TerminalKeys, APasteIsOneKey) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// Ctrl-V, Ctrl-O and Ctrl-Y are keys like any other: the driver's extensions (literal next,
+// discard, delayed suspend) are off while the viewer runs, so each is a page of its own and
+// none swallows the key after it.
+TEST(TerminalKeys, CtrlVCtrlOAndCtrlYAreKeys) {
+  LibraryDir dir(10);
+  VtermSession session(Viewer());
+  ASSERT_TRUE(WaitForPage(session, 1));
+  int page = 1;
+  for (const char* key : {"\x16", "x", "\x0f", "\x19"}) {
+    session.Send(key);
+    ASSERT_TRUE(WaitForPage(session, ++page)) << "after key " << int(key[0]) << "\n"
+                                              << session.ScreenText();
+  }
+  EXPECT_EQ(session.ModesNow().c_lflag & IEXTEN, 0u);
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("tipparam"), "5\r\n15\r\n14\r\n1\r\n");
+}
+
+}  // namespace
+}  // namespace tipview::testing

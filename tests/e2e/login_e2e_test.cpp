@@ -102,18 +102,30 @@ TEST(Login, TheDayBlockShowsOneTipADayWhateverLogsIn) {
   session.WaitExit();
 }
 
+// Removes what is left of the private tmux server `name`'s socket, where tmux keeps it.
+void RemoveTmuxSocket(const std::string& name) {
+  const char* folder = std::getenv("TMUX_TMPDIR");
+  std::error_code ignored;
+  std::filesystem::remove(std::string(folder && *folder ? folder : "/tmp") + "/tmux-" +
+                              std::to_string(geteuid()) + "/" + name,
+                          ignored);
+}
+
 // A private tmux server, started before any login, whose every window runs `bash -l`.
 class Tmux {
  public:
   explicit Tmux(const FreshHome& fresh)
-      : command_("env -i HOME=" + fresh.home.path() + " PATH=" + fresh.path +
-                 " LANG=C.UTF-8 tmux -L tipview-login-" + std::to_string(getpid()) + "-" +
-                 std::to_string(++servers_) + " -f " + fresh.home.path() + "/tmux.conf ") {
+      : name_("tipview-login-" + std::to_string(getpid()) + "-" + std::to_string(++servers_)),
+        command_("env -i HOME=" + fresh.home.path() + " PATH=" + fresh.path +
+                 " LANG=C.UTF-8 tmux -L " + name_ + " -f " + fresh.home.path() + "/tmux.conf ") {
     std::ofstream(fresh.home.path() + "/tmux.conf")
         << "set -g default-command 'bash -l'\nset -g status off\n";
     Run("new-session -d -s login -x 80 -y 25");
   }
-  ~Tmux() { Run("kill-server"); }
+  ~Tmux() {
+    Run("kill-server");
+    RemoveTmuxSocket(name_);
+  }
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
 
@@ -141,6 +153,7 @@ class Tmux {
 
  private:
   static inline int servers_ = 0;
+  std::string name_;
   std::string command_;
 };
 
@@ -287,7 +300,10 @@ TEST(Login, OncePerLoginHoweverItsWindowsStart) {
     EXPECT_NE(text.find("ready$"), std::string::npos) << "window " << window << "\n" << text;
     EXPECT_EQ(text.find("Tip of the Day"), std::string::npos) << "window " << window;
   }
-  login.Send("tmux -L " + server + " kill-server\r");
+  std::system(
+      ("env HOME=" + fresh.home.path() + " tmux -L " + server + " kill-server >/dev/null 2>&1")
+          .c_str());
+  RemoveTmuxSocket(server);
   login.Send("exit\r");
   login.WaitExit();
   EXPECT_EQ(fresh.Settings(), "2\r\n15\r\n14\r\n1\r\n");

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "file_calls.h"
+#include "scratch_directory.h"
 #include "settings_file.h"
 #include "stop_with_error.h"
 
@@ -104,11 +105,8 @@ std::map<std::string, std::string> Files() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 12) return 0;
-  static const std::string directory = [] {
-    char pattern[] = "/tmp/tipview-save-fuzz-XXXXXX";
-    return std::string(mkdtemp(pattern));
-  }();
-  fs::current_path(directory);
+  static const ScratchDirectory directory("tipview-save-fuzz");
+  fs::current_path(directory.path());
   for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
 
   g_faults.failing_call = data[0] % kCalls;

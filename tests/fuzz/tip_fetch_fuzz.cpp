@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "scratch_directory.h"
 #include "stop_with_error.h"
 #include "tip_library.h"
 
@@ -16,11 +17,9 @@ namespace {
 
 // A directory of our own to run in, made once.
 void EnterScratchDirectory() {
-  static bool entered = false;
-  if (entered) return;
-  char pattern[] = "/tmp/tip-fetch-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
-  entered = true;
+  static const ScratchDirectory directory("tip-fetch-fuzz");
+  static const bool entered = chdir(directory.path().c_str()) == 0;
+  if (!entered) std::abort();
 }
 
 }  // namespace
