@@ -7,7 +7,8 @@ SANITIZE_BUILD ?= $(BUILD)/sanitize
 FUZZ_BUILD ?= $(BUILD)/fuzz
 BENCH_BUILD ?= $(BUILD)/bench
 PREFIX ?= /usr/local
-JOBS ?= $(shell nproc)
+# The processors there are: nproc where it is (GNU), else getconf (macOS, the BSDs).
+JOBS ?= $(shell nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 MAKEFLAGS += --no-print-directory
 

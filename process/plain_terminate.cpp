@@ -16,9 +16,17 @@ namespace {
 
 }  // namespace
 
-// The C++ runtime's own handler, taken in place of its default at link time: the name is
-// the runtime's, so it is the reserved one.
+#if defined(__GLIBCXX__)
+// libstdc++'s own handler, taken in place of its default at link time, so that its default
+// and the demangler are never linked: the name is the runtime's, so it is the reserved one.
 namespace __cxxabiv1 {
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 std::terminate_handler __terminate_handler = PlainTerminate;
 }  // namespace __cxxabiv1
+#else
+// Other runtimes (libc++abi, libcxxrt) take no such definition: the handler is set when the
+// program starts, the portable way. This object is linked whole into each program.
+namespace {
+[[maybe_unused]] const std::terminate_handler kBefore = std::set_terminate(PlainTerminate);
+}  // namespace
+#endif
