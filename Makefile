@@ -14,7 +14,7 @@ MAKEFLAGS += --no-print-directory
 
 # Debian packages: what the programs need, and what each kind of check needs on top.
 BUILD_PACKAGES := cmake g++ pkg-config libncurses-dev libutf8proc-dev
-TEST_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libgtest-dev dpkg-dev file groff-base lintian tmux make
+TEST_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libgtest-dev dpkg-dev file groff-base lintian tmux make tzdata
 BENCH_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libbenchmark-dev whiptail
 FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-dev
 CLANG_PACKAGES := $(TEST_PACKAGES) clang clang-tidy

@@ -193,3 +193,40 @@ TEST(Newcomer, EachRefusalSaysWhatToDoNext) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// Every way of printing of both programs, with standard output full or closed, fails with a
+// status that says so, and with standard error closed, no message lands in a file the
+// program opened meanwhile.
+TEST(Newcomer, PrintingToAFullOrClosedOutputFails) {
+  TempDir dir;
+  WriteFile("tipparam", kStandardSettings);
+  WriteFile("tips.ran", Library({"first", "second"}));
+  WriteFile("source.txt", "one\n%\ntwo\n");
+  const std::string viewer = "TERM=dumb " + std::string(TIPVIEW_BINARY);
+  const std::string tiplib = TIPLIB_BINARY;
+  const std::vector<std::string> commands = {
+      viewer + " --help",          viewer + " --version",
+      viewer + " -s </dev/null",   tiplib + " --help",
+      tiplib + " --version",       tiplib + " list tips.ran",
+      tiplib + " show tips.ran 1", tiplib + " extract tips.ran",
+      tiplib + " settings .",      tiplib + " build source.txt -o -"};
+  for (const std::string& command : commands)
+    for (const char* output : {">/dev/full", ">&-"}) {
+      const int status = std::system((command + " " + output + " 2>/dev/null").c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << command << " " << output;
+    }
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings) << "a page not written is no page shown";
+  // Standard error closed: a refusal's words go nowhere, never into a file opened meanwhile.
+  const int status =
+      std::system((tiplib + " build source.txt -o out.ran --frobnicate 2>&-").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_FALSE(FileExists("out.ran"));
+  EXPECT_EQ(std::system((tiplib + " build source.txt -o out.ran 2>&-").c_str()), 0);
+  EXPECT_EQ(ReadFile("out.ran").find("tiplib"), std::string::npos) << "a message in the library";
+}
+
+}  // namespace
+}  // namespace tipview::testing

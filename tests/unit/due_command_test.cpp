@@ -304,3 +304,41 @@ TEST(TiplibDue, OncePerLoginHoweverItsShellsStart) {
 
 }  // namespace
 }  // namespace tipview
+
+namespace tipview {
+namespace {
+
+// The day is the local calendar day, far from UTC too: a mark one second before the local
+// midnight just past is yesterday's (due), one at that midnight today's (not due), whatever
+// day it is in UTC.
+TEST(TiplibDue, TheDayIsTheLocalOne) {
+  const char* before = std::getenv("TZ");
+  const std::string kept = before ? before : "";
+  for (const char* zone : {"Pacific/Kiritimati", "America/Los_Angeles", "Asia/Kathmandu",
+                           "Pacific/Pago_Pago", "UTC"}) {
+    if (!std::filesystem::exists(std::string("/usr/share/zoneinfo/") + zone)) continue;
+    setenv("TZ", zone, 1);
+    tzset();
+    TempDir dir;
+    WriteFile("tipparam", "0\r\n15\r\n14\r\n1\r\n");
+    WriteFile("tips.ran", testing::Library({"a tip"}));
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    local.tm_isdst = -1;
+    const std::time_t midnight = std::mktime(&local);
+    WriteFile("tipshown", std::to_string(static_cast<long long>(midnight)) + "\n");
+    EXPECT_EQ(Tiplib({"due", "."}).status, 1) << zone << ": marked at today's midnight";
+    WriteFile("tipshown", std::to_string(static_cast<long long>(midnight - 1)) + "\n");
+    EXPECT_EQ(Tiplib({"due", "."}).status, 0) << zone << ": marked a second before it";
+  }
+  if (before)
+    setenv("TZ", kept.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+}  // namespace
+}  // namespace tipview
