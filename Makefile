@@ -19,7 +19,8 @@ BENCH_PACKAGES := $(BUILD_PACKAGES) libvterm-dev libbenchmark-dev whiptail
 FUZZ_PACKAGES := $(TEST_PACKAGES) clang libclang-rt-dev
 CLANG_PACKAGES := $(TEST_PACKAGES) clang clang-tidy
 
-.PHONY: all run test test-clang lint bench fuzz install uninstall package clean deps \
+.PHONY: all run test test-clang test-fallbacks portability lint bench fuzz install uninstall \
+	package clean deps \
 	build-deps test-deps bench-deps fuzz-deps clang-deps
 
 # Runs a command quietly: one line saying what, and the whole log only if it fails.
@@ -97,6 +98,19 @@ test: test-deps
 	$(call step,configure,sanitize,cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTIPVIEW_SANITIZE=ON -DTIPVIEW_TESTS=ON)
 	$(call step,build,sanitize,cmake --build $(SANITIZE_BUILD) -j$(JOBS))
 	$(call run_tests,$(SANITIZE_BUILD),sanitize-run)
+
+# The whole suite built with every Linux-only interface compiled out and its POSIX fallback
+# in; and the product compiled under a header that takes away what FreeBSD and macOS lack.
+FALLBACKS_BUILD ?= $(BUILD)/fallbacks
+PORTABILITY_BUILD ?= $(BUILD)/portability
+test-fallbacks: test-deps
+	$(call step,configure,fallbacks,cmake -S . -B $(FALLBACKS_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=ON -DTIPVIEW_FALLBACKS=ON $(WERROR))
+	$(call step,build,fallbacks,cmake --build $(FALLBACKS_BUILD) -j$(JOBS))
+	$(call run_tests,$(FALLBACKS_BUILD),fallbacks-run)
+portability: build-deps
+	$(call step,configure,portability,cmake -S . -B $(PORTABILITY_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=OFF -DTIPVIEW_FALLBACKS=ON -DTIPVIEW_WERROR=ON "-DCMAKE_CXX_FLAGS=-include $(abspath tests/portability/other_unix.h)")
+	$(call step,build,portability,cmake --build $(PORTABILITY_BUILD) -j$(JOBS))
+	@echo "  compiled  every product file without what FreeBSD and macOS lack"
 
 # The same suite built by clang++, every warning an error: CI runs it beside `make test`.
 CLANG_BUILD ?= $(BUILD)/clang

@@ -1,6 +1,7 @@
 #include "locks.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 #include <cerrno>
 #include <ctime>
@@ -13,11 +14,39 @@ void SleepBetweenLockTries() {
   nanosleep(&moment, nullptr);
 }
 
-int TryLockFile(int fd, bool exclusive) {
+#if defined(F_OFD_SETLK) && !defined(TIPVIEW_FALLBACKS)
+#define TIPVIEW_HAVE_OFD_LOCKS 1
+#endif
+
+int TryLockFileByOpenFile(int fd, bool exclusive) {
+#ifdef TIPVIEW_HAVE_OFD_LOCKS
   struct flock lock = {};
   lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
   lock.l_whence = SEEK_SET;  // from 0, the whole file (l_len 0)
   return fcntl(fd, F_OFD_SETLK, &lock);
+#else
+  return TryLockFileByFlock(fd, exclusive);
+#endif
+}
+
+int TryLockFileByFlock(int fd, bool exclusive) {
+  return flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+}
+
+bool HaveOpenFileLocks() {
+#ifdef TIPVIEW_HAVE_OFD_LOCKS
+  return true;
+#else
+  return false;
+#endif
+}
+
+int TryLockFile(int fd, bool exclusive) {
+#ifdef TIPVIEW_HAVE_OFD_LOCKS
+  return TryLockFileByOpenFile(fd, exclusive);
+#else
+  return TryLockFileByFlock(fd, exclusive);
+#endif
 }
 
 int LockFile(int fd, bool exclusive, const LockPause& pause, int (*try_lock)(int, bool)) {

@@ -24,5 +24,16 @@ int LockFile(int fd, bool exclusive, const LockPause& pause = {},
              int (*try_lock)(int fd, bool exclusive) = nullptr);
 // One try at that lock: 0, or -1 with errno set.
 int TryLockFile(int fd, bool exclusive);
+// Its two forms. Open-file-description locks (fcntl F_OFD_SETLK, Linux): of the open file,
+// like flock's, but of a kind flock(1) does not take, so that `flock tipparam tipview -s`
+// never stands in the way; and flock(2), which every Unix has: of the open file too, never
+// lost when the process closes another descriptor of the same file (as classic fcntl
+// record locks are, which is why those are no form of it here), but of flock(1)'s kind, so
+// that such a wrapper makes the viewer wait its 2 seconds and give up, and on some NFS
+// clients emulated by record locks. TryLockFile takes the first where the system has it,
+// unless TIPVIEW_FALLBACKS asks for the second; tests run both.
+int TryLockFileByOpenFile(int fd, bool exclusive);
+int TryLockFileByFlock(int fd, bool exclusive);
+bool HaveOpenFileLocks();
 
 }  // namespace tipview

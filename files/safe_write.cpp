@@ -24,9 +24,7 @@
 namespace tipview {
 
 FileCalls::FileCalls()
-    : make_unnamed([](const char* directory) {
-        return ::open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-      }),
+    : make_unnamed(OpenUnnamedFile),
       make_named([](const char* path) {
         return ::open(path, O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
       }),

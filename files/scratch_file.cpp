@@ -121,9 +121,19 @@ std::string ScratchFolder() {
   return folder && *folder ? std::string(folder) : std::string("/tmp");
 }
 
+int OpenUnnamedFile(const char* directory) {
+#if defined(O_TMPFILE) && !defined(TIPVIEW_FALLBACKS)
+  return open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+  (void)directory;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
 int OpenScratchFile() {
   const std::string folder = ScratchFolder();
-  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  const int fd = OpenUnnamedFile(folder.c_str());
   // Only a file system without unnamed files is worth the second way; any other failure
   // (a full disk, no such folder) would fail it the same way.
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;

@@ -36,6 +36,11 @@ void RemoveAbandonedScratchFiles(const std::string& directory, const FileCalls& 
 int OpenNamedScratch(const std::string& directory, const FileCalls& calls, std::string& name,
                      bool& locked);
 
+// A new file without a name in `directory`, read and written (O_TMPFILE, Linux): -1 with
+// EOPNOTSUPP where the system or its file system has no such files, or TIPVIEW_FALLBACKS
+// asks for none, and the caller makes a named scratch file instead.
+int OpenUnnamedFile(const char* directory);
+
 // The folder for scratch copies of standard input or output: TMPDIR when set and not
 // empty, else /tmp.
 std::string ScratchFolder();

@@ -7,8 +7,6 @@ namespace tipview {
 
 namespace {
 
-constexpr int kSignalSlots = 65;  // signal numbers 1 to 64
-
 // What the program found, and whether it put its own in place: read by signal handlers,
 // written only outside them.
 struct Table {

@@ -6,17 +6,40 @@ namespace tipview {
 
 // The signals whose default action ends the process and that a program can catch, sent
 // from the keyboard or from outside: the break (SIGINT), the ending signals and the
-// real-time ones. Not the faults of the program itself (SIGSEGV and the like), nor SIGXFSZ,
-// which both programs ignore so that a write past the file-size limit is a failed write.
-inline constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1,
-                                         SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
-                                         SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
+// real-time ones, as this system defines them. Not the faults of the program itself
+// (SIGSEGV and the like), nor SIGXFSZ, which both programs ignore so that a write past the
+// file-size limit is a failed write.
+inline constexpr int kEndingSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU,
+#if defined(__linux__)
+    SIGIO,  // Linux ends the process on it; the BSDs and macOS discard it
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
 template <typename Action>
 void ForEachEndingSignal(Action action) {
   for (const int s : kEndingSignals) action(s);
-  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) action(s);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) action(s);  // Linux 34-64, FreeBSD 65-126
+#endif
 }
+
+// One more than the highest signal number the system defines: the size of a table by signal.
+#if defined(SIGRTMAX)
+inline constexpr int kSignalSlots = (NSIG > 128 ? NSIG : 128) + 1;  // SIGRTMAX may be a call
+#else
+inline constexpr int kSignalSlots = NSIG + 1;
+#endif
 
 // Every signal's disposition as the program found it, where the program has put one of its
 // own in place: one table for the whole process, which both programs take their signals

@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#if (defined(__FreeBSD__) || defined(__APPLE__)) && !defined(TIPVIEW_FALLBACKS)
+#include <sys/sysctl.h>
+#include <sys/user.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -21,13 +25,14 @@ struct ProcessFacts {
   bool ignores_stop = false;  // SIGTSTP is ignored there
 };
 
+#if defined(__linux__) && !defined(TIPVIEW_FALLBACKS)
 // A field's value in /proc/PID/status ("PPid:\t123"), or nullptr.
 const char* Field(const std::string& status, const char* name) {
   const std::size_t at = status.find(name);
   return at == std::string::npos ? nullptr : status.c_str() + at + std::strlen(name);
 }
 
-// What the kernel says of process `pid`; nothing where it cannot be read.
+// What the kernel says of process `pid`, from /proc; nothing where it cannot be read.
 std::optional<ProcessFacts> FactsOf(pid_t pid) {
   const std::string path = "/proc/" + std::to_string(pid) + "/status";
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -46,6 +51,29 @@ std::optional<ProcessFacts> FactsOf(pid_t pid) {
   return ProcessFacts{.parent = static_cast<pid_t>(std::strtol(parent, nullptr, 10)),
                       .ignores_stop = ((mask >> (SIGTSTP - 1)) & 1u) != 0};
 }
+#elif (defined(__FreeBSD__) || defined(__APPLE__)) && !defined(TIPVIEW_FALLBACKS)
+// What the kernel says of process `pid`, from sysctl's KERN_PROC_PID; nothing where it does
+// not answer. (Written for FreeBSD and macOS; not compiled on the machines that test this.)
+std::optional<ProcessFacts> FactsOf(pid_t pid) {
+  int name[] = {CTL_KERN, KERN_PROC, KERN_PROC_PID, static_cast<int>(pid)};
+  struct kinfo_proc info {};
+  std::size_t size = sizeof info;
+  if (sysctl(name, 4, &info, &size, nullptr, 0) != 0 || size != sizeof info) return std::nullopt;
+#if defined(__APPLE__)
+  const pid_t parent = info.kp_eproc.e_ppid;
+  const bool ignores_stop = (info.kp_proc.p_sigignore & sigmask(SIGTSTP)) != 0;
+#else
+  const pid_t parent = info.ki_ppid;
+  const bool ignores_stop = sigismember(&info.ki_sigignore, SIGTSTP) == 1;
+#endif
+  return ProcessFacts{.parent = parent, .ignores_stop = ignores_stop};
+}
+#else
+// A system whose kernel tells nothing of other processes here: no facts, so no stop.
+std::optional<ProcessFacts> FactsOf(pid_t) {
+  return std::nullopt;
+}
+#endif
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "input_wait.h"
+
 namespace tipview {
 
 namespace {
@@ -75,12 +77,13 @@ void KeyReader::ReadAvailable() {
 void KeyReader::Pump() {
   // Bounded, so that a flood of input cannot hold up the drawing.
   for (int reads = 0; reads < 64 && Reading() && !refused_; ++reads) {
-    pollfd watch{fd_, POLLIN, 0};
-    if (poll(&watch, 1, 0) <= 0) return;
-    if (watch.revents & POLLIN)
-      ReadAvailable();
-    else
+    const timespec now{0, 0};
+    bool hung_up = false;
+    if (WaitForInput(fd_, &now, nullptr, &hung_up) <= 0) return;
+    if (hung_up)
       ended_ = true;  // POLLHUP, POLLERR or POLLNVAL with nothing left to read
+    else
+      ReadAvailable();
   }
 }
 
@@ -111,10 +114,11 @@ KeyReader::Event KeyReader::Wait(const std::optional<Clock::time_point>& deadlin
     if (deadline && Clock::now() >= *deadline) return Event::kDeadline;
     timespec timeout{};
     if (until) timeout = Until(*until);
-    pollfd watch{fd_, POLLIN, 0};
     // A closed terminal is watched no more, nor one past the run's end; the wait is then
     // only for time and signals.
-    const int ready = ppoll(&watch, Reading() ? 1 : 0, until ? &timeout : nullptr, wait_mask);
+    bool hung_up = false;
+    const int ready =
+        WaitForInput(Reading() ? fd_ : -1, until ? &timeout : nullptr, wait_mask, &hung_up);
     if (ready < 0) {
       if (errno == EINTR) return Event::kSignal;
       ended_ = true;
@@ -123,10 +127,10 @@ KeyReader::Event KeyReader::Wait(const std::optional<Clock::time_point>& deadlin
     if (ready == 0) continue;
     // Past the run's end by the time the bytes came: they are left where they are.
     if (!Reading()) continue;
-    if (watch.revents & POLLIN)
-      ReadAvailable();
-    else
+    if (hung_up)
       ended_ = true;
+    else
+      ReadAvailable();
     if (break_read_ || stop_read_ || refused_) return Event::kSignal;
   }
 }

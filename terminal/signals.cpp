@@ -206,15 +206,38 @@ class EndingSignalsAsFound {
   sigset_t unblocked_{};
 };
 
-// Takes a continue that waits, blocked; true where there was one.
-bool TakePendingContinue() {
+}  // namespace
+
+bool TakePendingContinueByTimedWait() {
   sigset_t continue_only;
   sigemptyset(&continue_only);
   sigaddset(&continue_only, SIGCONT);
-  const timespec now{0, 0};
   bool taken = false;
+#if defined(__linux__) && !defined(TIPVIEW_FALLBACKS)
+  const timespec now{0, 0};
   while (sigtimedwait(&continue_only, nullptr, &now) == SIGCONT) taken = true;
+#else
+  taken = TakePendingContinueByPending();
+#endif
   return taken;
+}
+
+bool TakePendingContinueByPending() {
+  // Looked for first, so that sigwait, which would wait, is called only for one there.
+  sigset_t continue_only;
+  sigemptyset(&continue_only);
+  sigaddset(&continue_only, SIGCONT);
+  sigset_t pending;
+  if (sigpending(&pending) != 0 || sigismember(&pending, SIGCONT) != 1) return false;
+  int taken = 0;
+  return sigwait(&continue_only, &taken) == 0 && taken == SIGCONT;
+}
+
+namespace {
+
+// Takes a continue that waits, blocked; true where there was one.
+bool TakePendingContinue() {
+  return TakePendingContinueByTimedWait();
 }
 
 // Stops the whole process group with `signal_number`'s default action, as the stop key

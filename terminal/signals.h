@@ -67,4 +67,11 @@ bool WaitForForeground(int terminal_fd);
 void SetCrashRestore(int out_fd, std::string_view bytes, int modes_fd, const termios& modes);
 void ClearCrashRestore();
 
+// Takes a SIGCONT that waits, blocked; true where there was one. Two forms, each with that
+// promise: sigtimedwait(2) with no wait where the system has it (Linux), and sigpending(2)
+// then sigwait(2), which every POSIX system has; the first unless TIPVIEW_FALLBACKS asks for
+// the second. Tests run both.
+bool TakePendingContinueByTimedWait();
+bool TakePendingContinueByPending();
+
 }  // namespace tipview::signals

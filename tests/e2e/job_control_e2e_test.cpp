@@ -126,6 +126,10 @@ bool OursAreTheModes(const termios& modes) {
 // and nothing more written to it. Under dash, which restores no modes of its own, the modes
 // seen are the ones the viewer left.
 TEST(JobControl, AnEndingSignalEndsAStoppedViewerWithoutFg) {
+#ifdef TIPVIEW_FALLBACKS
+  GTEST_SKIP() << "built with the fallbacks, which learn no process facts: a stop under a "
+                  "wrapper is refused there";
+#endif
   for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
     LibraryDir dir;
     VtermSession session(InteractiveShell("/bin/dash"));
@@ -302,6 +306,10 @@ TEST(JobControl, StartedInTheBackgroundWhereTheTerminalLetsItDrawsAtOnce) {
 // wrapper that ignores the stop itself could not be stopped with it, so the viewer is not
 // stopped either, and Ctrl-Z is a key like any other.
 TEST(JobControl, TheStopKeyStopsWhereTheShellCanContinueTheJob) {
+#ifdef TIPVIEW_FALLBACKS
+  GTEST_SKIP() << "built with the fallbacks, which learn no process facts: a stop under a "
+                  "wrapper is refused there";
+#endif
   const std::string viewer = std::string(TIPVIEW_BINARY) + " -s";
   struct Wrapping {
     const char* name;
@@ -467,7 +475,12 @@ TEST(JobControl, AStopCanBeUndoneOnlyWhereTheFirstAncestorOutsideTheGroupIsInThe
     for (int i = 0; i < 1000 && (waitpid(-1, nullptr, WNOHANG) >= 0 || errno != ECHILD); ++i)
       usleep(2000);
     prctl(PR_SET_CHILD_SUBREAPER, 0);
+#ifdef TIPVIEW_FALLBACKS
+    // No process facts: where a wrapper stands in the group, the stop is refused.
+    EXPECT_EQ(undone, 'n')
+#else
     EXPECT_EQ(undone, wrapper_gone ? 'n' : 'y')
+#endif
         << (wrapper_gone ? "wrapper gone" : "wrapper there");
   }
 }

@@ -247,6 +247,10 @@ TEST(TerminalWaysOut, AnErrorOnTheFirstPageComesAfterTheTerminalIsBack) {
 // back. A wrapper around the viewer (sh -c, make) stops with it; it is a race, so each way is
 // tried ten times.
 TEST(TerminalWaysOut, CtrlZStopsTheWholeJobAndFgRedraws) {
+#ifdef TIPVIEW_FALLBACKS
+  GTEST_SKIP() << "built with the fallbacks, which learn no process facts: a stop under a "
+                  "wrapper is refused there";
+#endif
   struct Start {
     const char* name;
     std::string command;

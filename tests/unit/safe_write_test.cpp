@@ -149,7 +149,9 @@ TEST(SafeWrite, EveryStepThatFailsPartWayLeavesTheOldFileWhole) {
       {"by rename: half written", half_write, false, WriteStep::kWrite},
       {"by rename: written, not flushed", FailingFlush<EIO>(), false, WriteStep::kFlush},
       {"by rename: flushed, not closed", FailingClose<EIO>(), false, WriteStep::kClose},
+#ifndef TIPVIEW_FALLBACKS  // built so, there is no unnamed file to name
       {"by rename: not named", unnamed_link_fails, false, WriteStep::kReplace},
+#endif
       {"by rename: not renamed", FailingRename<EXDEV>(), false, WriteStep::kReplace},
       {"in place: half written", half_in_place, true, WriteStep::kWrite},
       {"in place: written, not cut", FailingCut<EIO>(NoNewFiles()), true, WriteStep::kCutToLength,

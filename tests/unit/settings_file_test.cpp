@@ -403,6 +403,9 @@ TEST(SettingsFile, ALoadWaitsForARewriteInPlace) {
 
 // A wrapper that serialises runs with flock(2) holds no lock of ours: the load goes on.
 TEST(SettingsFile, AWrappersFlockDoesNotStopTheLoad) {
+#ifdef TIPVIEW_FALLBACKS
+  GTEST_SKIP() << "built with the fallbacks, whose flock locks are the wrapper's kind";
+#endif
   TempDir dir;
   WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
   const int wrapper = ::open("tipparam", O_RDONLY);
