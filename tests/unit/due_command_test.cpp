@@ -89,34 +89,40 @@ TEST(TiplibDue, DueOncePerPeriodAndMarkedInTheSameStep) {
   EXPECT_EQ(Tiplib({"due", ".", "other"}).status, 2);
 }
 
+// Asks `tiplib arguments` from `askers` processes that all start at the same moment: how
+// many were told due, and how many not.
+std::pair<int, int> AskAtOnce(int askers, const std::vector<std::string>& arguments) {
+  int start[2];
+  if (pipe(start) != 0) return {-1, -1};
+  std::vector<pid_t> started;
+  for (int i = 0; i < askers; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(start[1]);
+      char go;
+      [[maybe_unused]] const ssize_t got = read(start[0], &go, 1);  // all at once
+      _exit(Tiplib(arguments).status);
+    }
+    started.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]);
+  int due = 0, not_due = 0;
+  for (const pid_t pid : started) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) (WEXITSTATUS(status) == kDue ? due : not_due)++;
+  }
+  return {due, not_due};
+}
+
 // Shells that start at once (tmux restoring its panes) show one tip between them.
 TEST(TiplibDue, ManyAskingAtOnceAreOneToldDue) {
   for (const bool marked_before : {false, true}) {
     TempDir dir;
     WriteViewerFiles();
     if (marked_before) WriteFile("tipshown", MarkOf(std::time(nullptr) - 24 * 3600));
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    std::vector<pid_t> askers;
-    for (int i = 0; i < 20; ++i) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        close(start[1]);
-        char go;
-        [[maybe_unused]] const ssize_t got = read(start[0], &go, 1);  // all at once
-        _exit(Tiplib({"due", "."}).status);
-      }
-      askers.push_back(pid);
-    }
-    close(start[0]);
-    close(start[1]);
-    int due = 0, not_due = 0;
-    for (const pid_t pid : askers) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      ASSERT_TRUE(WIFEXITED(status));
-      (WEXITSTATUS(status) == kDue ? due : not_due)++;
-    }
+    const auto [due, not_due] = AskAtOnce(20, {"due", "."});
     EXPECT_EQ(due, 1) << (marked_before ? "a mark of yesterday" : "no mark");
     EXPECT_EQ(not_due, 19);
     EXPECT_EQ(testing::DirectoryEntries(),
@@ -272,27 +278,7 @@ TEST(TiplibDue, OncePerLoginHoweverItsShellsStart) {
         Login{"TMUX", "/tmp/tmux-0/default,812,0"}, Login{"STY", "99.pts-1.host"}}) {
     for (const char* name : {"TIPVIEW_LOGIN", "XDG_SESSION_ID", "TMUX", "STY"}) unsetenv(name);
     setenv(login.variable, login.value, 1);
-    int start[2];
-    ASSERT_EQ(pipe(start), 0);
-    std::vector<pid_t> askers;
-    for (int i = 0; i < 8; ++i) {
-      const pid_t pid = fork();
-      if (pid == 0) {
-        close(start[1]);
-        char go;
-        [[maybe_unused]] const ssize_t got = read(start[0], &go, 1);
-        _exit(Tiplib({"due", ".", "--every", "login"}).status);
-      }
-      askers.push_back(pid);
-    }
-    close(start[0]);
-    close(start[1]);
-    int due = 0;
-    for (const pid_t pid : askers) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      due += WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
+    const int due = AskAtOnce(8, {"due", ".", "--every", "login"}).first;
     EXPECT_EQ(due, 1) << login.variable;
     EXPECT_EQ(Tiplib({"due", ".", "--every", "login"}).status, 1) << login.variable;
     const std::string mark = ReadFile("tipshown");
