@@ -149,14 +149,21 @@ std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, Sou
 }
 
 std::size_t PackWords(const std::vector<std::string>& lines, std::size_t count, SourceTip& out,
-                      std::vector<std::size_t>& origins) {
+                      std::vector<std::size_t>& origins, std::size_t most_lines) {
+  // What the words ask of the page, each cut to what it shows and with its blank: more than
+  // its whole lines hold, and no storing of them makes a page, so they are not stored.
+  constexpr std::size_t kMostPageColumns = kWholeLinesShown * (kPageWidth + 1);
+  std::size_t page_columns = 0;
   TipWords<std::vector<std::string>> words(lines, count);
   std::size_t used = 0;
   std::string_view word;
   std::size_t from = 0;
   while (words.Next(word, &from)) {
     if (word.size() + 1 > kTipLineCapacity) return 0;  // no line holds it and its blank
+    page_columns += std::min(word.size(), kWordCapacity) + 1;
+    if (page_columns > kMostPageColumns) return most_lines + 1;
     if (used == 0 || out[used - 1].size() + word.size() + 1 > kTipLineCapacity) {
+      if (used == most_lines) return used + 1;  // more than wanted: no need to go on
       if (used == out.size()) out.emplace_back();
       if (used == origins.size()) origins.emplace_back();
       out[used].clear();
@@ -170,6 +177,17 @@ std::size_t PackWords(const std::vector<std::string>& lines, std::size_t count, 
 }
 
 namespace {
+
+// What the words of the first `count` lines take, each with its blank, told from the lines'
+// lengths alone: a line with a space gives its words and one blank more than its spaces, a
+// line without one an empty word too. More than a record's 8 lines of 80, and no packing
+// stores them.
+std::size_t PackedLength(const std::vector<std::string>& lines, std::size_t count) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    length += lines[i].size() + (lines[i].find(' ') == std::string::npos ? 2 : 1);
+  return length;
+}
 
 // How many of the first `count` lines are left once the blank ones at the end go.
 std::size_t WithoutBlankEnd(const SourceTip& lines, std::size_t count) {
@@ -356,8 +374,10 @@ void TipReader::CheckTip(std::size_t dropped_lines, ReadTip& tip) {
     // the page of its source's lines (a run of blank lines too long to copy whole aside).
     bool cut = false;
     for (const SourceLines::Line& line : part) cut = cut || line.cut;
-    if (WithoutBlankEnd(wrapped_, made) > kTipLineCount && hidden_lines_ == 0 && !cut)
-      if (const std::size_t packed = PackWords(converted_, count, packed_, packed_origins_);
+    if (WithoutBlankEnd(wrapped_, made) > kTipLineCount && hidden_lines_ == 0 && !cut &&
+        PackedLength(converted_, count) <= kTipLineCount * kTipLineCapacity)
+      if (const std::size_t packed =
+              PackWords(converted_, count, packed_, packed_origins_, kTipLineCount);
           packed > 0 && packed <= kTipLineCount) {
         wrapped_.swap(packed_);
         wrapped_origins_.swap(packed_origins_);

@@ -146,9 +146,11 @@ std::size_t Rewrap(const std::vector<std::string>& lines, std::size_t count, Sou
 // leading blanks giving their empty words), densely into the first lines of `out`: each word
 // followed by one blank, lines of at most 80 characters, so that the page of the packed lines
 // is the page of the lines themselves. Says how many lines; 0 where a word and its blank are
-// longer than a line. `origins` gets, for each line made, the line its first word came from.
+// longer than a line; `most_lines` + 1 as soon as the words need more than `most_lines`.
+// `origins` gets, for each line made, the line its first word came from.
 std::size_t PackWords(const std::vector<std::string>& lines, std::size_t count, SourceTip& out,
-                      std::vector<std::size_t>& origins);
+                      std::vector<std::size_t>& origins,
+                      std::size_t most_lines = static_cast<std::size_t>(-1));
 
 // Every tip of a source in memory and every error, in line order.
 struct ParseResult {
