@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame_writer.h"
+#include "notice_lines.h"
 #include "numeric_control.h"
 #include "terminfo.h"
 #include "test_support.h"
@@ -120,6 +121,30 @@ TEST(TerminalControls, NumbersAreFilledInAsTerminfoFillsThem) {
   NumericControl percent("%%%p1%dX");
   EXPECT_EQ(Filled(percent, 7), "%7X");
   EXPECT_FALSE(NumericControl(nullptr));
+}
+
+}  // namespace
+}  // namespace tipview
+
+namespace tipview {
+namespace {
+
+// A notice is broken at the last blank that fits each line: a word that ends exactly at the
+// terminal's last column stays on its line, one a column longer goes to the next.
+TEST(NoticeLines, AWordEndingAtTheLastColumnStaysOnItsLine) {
+  struct Case {
+    const char* notice;
+    int columns;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"make it larger", 14, "make it larger"},   {"make it larger", 13, "make it\r\nlarger"},
+      {"make it larger", 7, "make it\r\nlarger"}, {"make it larger", 6, "make\r\nit\r\nlarger"},
+      {"make it larger", 15, "make it larger"},   {"abcdefgh", 4, "abcd\r\nefgh"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NoticeLines(c.notice, 5, c.columns), c.lines) << c.notice << " in " << c.columns;
+  EXPECT_EQ(NoticeLines("make it larger", 1, 7), "make it") << "no more rows than there are";
 }
 
 }  // namespace

@@ -148,6 +148,22 @@ TEST(TiplibMessages, ManySourcesAreNamedByAFew) {
             std::string::npos)
       << output.err;
   EXPECT_LT(output.err.size(), 400u);
+  // At the cap and one past it: three are all named, four name the fourth as one more.
+  for (const int files : {3, 4}) {
+    std::vector<std::string> few = {"build"};
+    for (int file = 0; file < files; ++file) {
+      std::string source;
+      for (int i = 0; i < 11000; ++i) source += "t\n%\n";
+      const std::string name = "few-" + std::to_string(file) + ".txt";
+      WriteFile(name, source);
+      few.push_back(name);
+    }
+    few.insert(few.end(), {"-o", "few.ran"});
+    const std::string said = Tiplib(few).err;
+    const std::string named = files == 3 ? "(few-0.txt, few-1.txt, few-2.txt) hold"
+                                         : "(few-0.txt, few-1.txt, few-2.txt and 1 more) hold";
+    EXPECT_NE(said.find(named), std::string::npos) << files << " files\n" << said;
+  }
 }
 
 // The index strfile writes beside a cookie file is no library: one line names the cookie
