@@ -212,12 +212,6 @@ TEST(FileLimits, ABuildOfAnEndlessSourceStopsAtOnce) {
   EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"huge.txt"});
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // A program holding the settings file with flock(2), the usual way to serialise runs,
 // never freezes the viewer: pages show at once and ESC saves, on either path of the save.
 TEST(FileLocks, AWrapperHoldingTheFileStopsNothing) {
@@ -290,12 +284,6 @@ TEST(FileLocks, CtrlCEndsAWaitForTheSettingsAtOnce) {
   EXPECT_LT(waited, 1500ms);
   EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
 }
-
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
 
 int Shell(const std::string& command) {
   return std::system(("/bin/sh -c '" + command + "' 2>/dev/null").c_str());
@@ -396,12 +384,6 @@ TEST(FileLimits, TheLineFeedWarningComesOnEveryWayOut) {
         << said;
   }
 }
-
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
 
 // Without /proc (a chroot, a sandbox, early boot) no unnamed file can be linked in: every
 // save of both programs makes its new file a named one from the start, and all save.

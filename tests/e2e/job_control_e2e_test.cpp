@@ -505,12 +505,6 @@ TEST(JobControl, WhatIsTypedAfterEscDuringAnAnimationReachesTheShell) {
   session.WaitExit();
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // Stopped from outside while it has the terminal, then continued while the shell has it
 // (`bg`, or a SIGCONT from outside, or many stops and continues in turn): the viewer, now in
 // the background, touches nothing of the terminal (neither readline's modes nor the shell's
@@ -562,12 +556,6 @@ TEST(JobControl, ContinuedInTheBackgroundTheViewerLeavesTheShellsTerminalAlone) 
     session.WaitExit();
   }
 }
-
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
 
 // Where the facts that decide a stop cannot be learnt (no /proc), the stop is refused and
 // Ctrl-Z is a key: under a wrapper that ignores the stop key, a stop would never be undone.

@@ -207,12 +207,6 @@ TEST(TerminalKeys, ASequenceInTwoPiecesWithinTheEscapeDelayIsOneKey) {
   EXPECT_EQ(ReadFile("tipparam"), "3\r\n15\r\n14\r\n1\r\n");
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // A paste is one action of the user: one key, one page, however long, and the ESC typed
 // after it ends the run at once. Where the terminal's description says it marks pastes,
 // the viewer asks it to, and puts that back at the end; elsewhere a burst no hand can type
@@ -259,12 +253,6 @@ TEST(TerminalKeys, APasteIsOneKey) {
   EXPECT_EQ(ExitCode(session.WaitExit()), 0);
   EXPECT_EQ(ReadFile("tipparam"), "5\r\n15\r\n14\r\n1\r\n");
 }
-
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
 
 // Ctrl-V, Ctrl-O and Ctrl-Y are keys like any other: the driver's extensions (literal next,
 // discard, delayed suspend) are off while the viewer runs, so each is a page of its own and

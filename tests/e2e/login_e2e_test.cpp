@@ -201,12 +201,6 @@ TEST(Login, UnderTmuxStartedFirstEachBlockShowsOneTip) {
   }
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // A login shell of `program` in a terminal of `rows` by `columns`, in the fresh home.
 VtermSession::Options LoginShell(const FreshHome& fresh, const std::string& program = "/bin/bash",
                                  std::vector<std::string> arguments = {"-l"}, int rows = 25,

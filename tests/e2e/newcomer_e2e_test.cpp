@@ -80,12 +80,6 @@ TEST(Newcomer, TipviewDirNamesWhereTheFilesAre) {
   EXPECT_TRUE(missing.WaitForTextAnywhere("no directory " + where + "/nowhere"));
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // The login block is one text: the README's, --help's and the man page's EXAMPLES agree
 // line for line.
 TEST(Newcomer, TheLoginBlockIsTheSameInTheReadmeTheHelpAndTheManPage) {
@@ -157,12 +151,6 @@ TEST(Newcomer, TheDocumentedLocationCodesAreTheProgramsOwn) {
     EXPECT_NE(text.find("| " + code + " | " + step + " |"), std::string::npos) << code;
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // What standard error says when `command` runs without a terminal, and its status.
 std::pair<int, std::string> SaidBy(const std::string& command) {
   const int status = std::system((command + " </dev/null >/dev/null 2>said.txt").c_str());
@@ -190,12 +178,6 @@ TEST(Newcomer, EachRefusalSaysWhatToDoNext) {
             std::string::npos)
       << read_only;
 }
-
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
 
 // Every way of printing of both programs, with standard output full or closed, fails with a
 // status that says so, and with standard error closed, no message lands in a file the

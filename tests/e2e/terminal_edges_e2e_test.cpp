@@ -169,12 +169,6 @@ TEST(TerminalEdges, WhatIsWrittenAfterTheHandBackStartsAtTheShellsCursor) {
   }
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // A settings file's bytes quoted in the explanation are shown, never sent as controls.
 TEST(TerminalEdges, BytesOfAFileInAMessageAreEscaped) {
   TempDir dir;
@@ -191,12 +185,6 @@ TEST(TerminalEdges, BytesOfAFileInAMessageAreEscaped) {
       << session.Output();
   for (const char c : session.Output()) EXPECT_NE(static_cast<unsigned char>(c), 0x9b);
 }
-
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
 
 // A signal the shell left ignored (nohup's SIGHUP) stays ignored while the viewer runs.
 TEST(TerminalEdges, ASignalTheShellIgnoredStaysIgnored) {

@@ -59,12 +59,6 @@ TEST(Cp437, Utf8OfTheFrameCharacters) {
   EXPECT_EQ(Cp437BoxPiece('A'), BoxPiece::kNone);
 }
 
-}  // namespace
-}  // namespace tipview
-
-namespace tipview {
-namespace {
-
 TEST(SafeText, NoByteFromOutsideReachesAMessageAsAControl) {
   struct Case {
     std::string text;
@@ -92,12 +86,6 @@ TEST(SafeText, NoByteFromOutsideReachesAMessageAsAControl) {
   };
   for (const Case& c : cases) EXPECT_EQ(SafeText(c.text, c.utf8), c.shown) << c.shown;
 }
-
-}  // namespace
-}  // namespace tipview
-
-namespace tipview {
-namespace {
 
 // Only well-formed UTF-8 decodes: over-long forms, surrogates, values past U+10FFFF, stray
 // continuation bytes and cut-off sequences give nothing.
@@ -134,12 +122,6 @@ TEST(Utf8, OnlyWellFormedSequencesDecode) {
     }
   }
 }
-
-}  // namespace
-}  // namespace tipview
-
-namespace tipview {
-namespace {
 
 // Beyond ASCII, what prints as itself is kept and everything of the categories that do not
 // (controls Cc, format Cf, separators Zl and Zp, private use Co, unassigned Cn) is escaped,

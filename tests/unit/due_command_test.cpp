@@ -210,12 +210,6 @@ TEST(TiplibDue, ADirectoryThatTakesNoMarkShowsTheTip) {
   EXPECT_FALSE(std::filesystem::exists("locked/tipshown"));
 }
 
-}  // namespace
-}  // namespace tipview
-
-namespace tipview {
-namespace {
-
 using testing::ReadFile;
 using testing::TempDir;
 using testing::Tiplib;
@@ -287,12 +281,6 @@ TEST(TiplibDue, OncePerLoginHoweverItsShellsStart) {
     unsetenv(login.variable);
   }
 }
-
-}  // namespace
-}  // namespace tipview
-
-namespace tipview {
-namespace {
 
 // The day is the local calendar day, far from UTC too: a mark one second before the local
 // midnight just past is yesterday's (due), one at that midnight today's (not due), whatever

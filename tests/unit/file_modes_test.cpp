@@ -88,12 +88,6 @@ TEST(FileModes, WhatIsWrittenOverKeepsItsMode) {
   }
 }
 
-}  // namespace
-}  // namespace tipview
-
-namespace tipview {
-namespace {
-
 // A directory this user may not search (another user's, of mode 700) is access refused,
 // said as such, never a missing file that `tiplib init` would be advised to make.
 TEST(FileModes, ADirectoryThatMayNotBeSearchedIsAccessRefused) {

@@ -103,12 +103,6 @@ TEST(LocaleNames, TheCodesetTellsWhetherTheTerminalTakesUtf8) {
   for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) unsetenv(name);
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // Several letter cases beside each other: the exact name first, else the first in name order.
 TEST(AsciiCase, TheLookupTakesTheExactNameElseTheFirstInNameOrder) {
   TempDir dir;

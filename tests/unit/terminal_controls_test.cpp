@@ -123,12 +123,6 @@ TEST(TerminalControls, NumbersAreFilledInAsTerminfoFillsThem) {
   EXPECT_FALSE(NumericControl(nullptr));
 }
 
-}  // namespace
-}  // namespace tipview
-
-namespace tipview {
-namespace {
-
 // A notice is broken at the last blank that fits each line: a word that ends exactly at the
 // terminal's last column stays on its line, one a column longer goes to the next.
 TEST(NoticeLines, AWordEndingAtTheLastColumnStaysOnItsLine) {

@@ -317,12 +317,6 @@ TEST(TiplibMessages, TheTextFileAdviceLeadsToALibrary) {
   EXPECT_EQ(Tiplib({"list", "tips-library.ran"}).out, "1\thello\n");
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // A misspelt command is named with the one meant; a next tip past the library says where
 // the viewer will start instead.
 TEST(TiplibMessages, ARefusalSaysWhatToDoNext) {

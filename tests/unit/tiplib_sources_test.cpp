@@ -377,12 +377,6 @@ TEST(TiplibEncodings, EachFileIsReadInItsOwnEncoding) {
   }
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // `utf8` in the encoding `to`, as iconv turns it.
 std::string Encoded(const std::string& utf8, const char* to) {
   const iconv_t turn = iconv_open(to, "UTF-8");
@@ -476,12 +470,6 @@ TEST(TiplibEncodings, MarksAndCharactersAcrossTheReadPiecesAtTheBuild) {
   }
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // A line longer than what is kept of it is cut at a character's start: valid UTF-8 stays
 // valid wherever the cut falls inside a character of 2, 3 or 4 bytes, its length is told in
 // characters, and the tips after it are read as they are.
@@ -564,12 +552,6 @@ TEST(TiplibSources, RunsOfBlankLinesNeverHideATip) {
     }
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // Under --wrap an indented line (an attribution, a line of dialogue) keeps a line of its
 // own: what follows it starts the next line, never joins it.
 TEST(TiplibSources, AnIndentedLineKeepsALineOfItsOwn) {
@@ -579,12 +561,6 @@ TEST(TiplibSources, AnIndentedLineKeepsALineOfItsOwn) {
   EXPECT_EQ(Tiplib({"extract", "out.ran"}).out,
             "A quote.\n                -- Someone\nP.S. more.\n");
 }
-
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
 
 // Each --from names the encoding of the sources after it, and one after every source names
 // them all, as it always has. Where a source read with --from is UTF-8 beyond ASCII all the
@@ -622,12 +598,6 @@ TEST(TiplibEncodings, EachSourceHasAnEncodingOfItsOwn) {
       << wrong.err;
   EXPECT_EQ(wrong.err.find("old.txt: read as"), std::string::npos) << "Latin-1 is no UTF-8";
 }
-
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
 
 // The words of the first `count` lines as the page splits them.
 std::vector<std::string> PageWords(const std::vector<std::string>& lines) {
