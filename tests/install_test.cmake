@@ -11,7 +11,8 @@ endif()
 foreach(path
     bin/tipview bin/tiplib
     share/man/man1/tipview.1.gz share/man/man1/tiplib.1.gz
-    share/tipview/tips.ran share/tipview/sample.txt
+    share/tipview/tips.ran share/tipview/sample.txt share/tipview/shell.txt share/tipview/git.txt
+    share/tipview/system.txt
     share/doc/tipview/copyright share/doc/tipview/changelog.gz
     share/bash-completion/completions/tipview share/bash-completion/completions/tiplib)
   if(NOT EXISTS "${stage}/opt/tv/${path}")

@@ -37,7 +37,8 @@ endif()
 execute_process(COMMAND dpkg-deb -c ${deb} OUTPUT_VARIABLE contents)
 foreach(path ./usr/bin/tipview ./usr/bin/tiplib ./usr/share/man/man1/tipview.1.gz
              ./usr/share/man/man1/tiplib.1.gz ./usr/share/tipview/tips.ran
-             ./usr/share/tipview/sample.txt ./usr/share/doc/tipview/copyright
+             ./usr/share/tipview/sample.txt ./usr/share/tipview/shell.txt
+             ./usr/share/tipview/terminal.txt ./usr/share/doc/tipview/copyright
              ./usr/share/doc/tipview/changelog.gz
              ./usr/share/bash-completion/completions/tipview
              ./usr/share/bash-completion/completions/tiplib)

@@ -532,7 +532,15 @@ TEST(JobControl, ContinuedInTheBackgroundTheViewerLeavesTheShellsTerminalAlone) 
     })) << session.ScreenText();
     const termios readline = session.ModesNow();
     const bool alternate = session.OnAlternateScreen();
-    if (way.by_bg) session.Send("bg\r");
+    if (way.by_bg) {
+      // bash runs bg outside readline's modes, then takes them again at its next prompt.
+      session.Send("bg; echo bg-$((40+2))\r");
+      ASSERT_TRUE(session.WaitForTextAnywhere("bg-42")) << session.ScreenText();
+      EXPECT_TRUE(session.WaitUntil([&] {
+        const termios now = session.ModesNow();
+        return now.c_lflag == readline.c_lflag && now.c_iflag == readline.c_iflag;
+      })) << "the shell's prompt again";
+    }
     for (int round = 0; round < way.rounds; ++round) {
       kill(viewer, SIGCONT);
       if (round + 1 < way.rounds) kill(viewer, SIGSTOP);

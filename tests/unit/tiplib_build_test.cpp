@@ -383,10 +383,10 @@ TEST(Tiplib, OutputThatCannotBeWrittenIsAnError) {
   EXPECT_NE(built.err.find("wrote 2 tips to standard output"), std::string::npos);
 }
 
-TEST(Tiplib, TheSampleLibraryHoldsFortyTipsThatEachFitOnePage) {
+TEST(Tiplib, TheSampleLibraryHoldsAYearOfTipsThatEachFitOnePage) {
   const ParseResult sample = ParseTipSource(SampleLibrarySource());
   ASSERT_TRUE(sample.errors.empty());
-  EXPECT_GE(sample.tips.size(), 40u);
+  EXPECT_GE(sample.tips.size(), 365u);
   for (std::size_t i = 0; i < sample.tips.size(); ++i) {
     TipLines lines;
     for (std::size_t k = 0; k < sample.tips[i].size(); ++k) lines[k].Assign(sample.tips[i][k]);
