@@ -1,4 +1,10 @@
 // tiplib list, show, check and extract: a library read as it stands, from a file or a stream.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+
 #include "tiplib_tests.h"
 
 namespace tipview::testing {
@@ -168,6 +174,51 @@ TEST(TiplibLibraries, ScratchCopiesOfStreamsGoToTmpdir) {
                              "/gone: No such file or directory (TMPDIR names another folder)"),
             std::string::npos)
       << refused.err;
+}
+
+// Every kind of file where a library or a source is named is answered at once, with the
+// name and a status of 1: none is read as if it were one, and none makes a command wait.
+TEST(TiplibLibraries, EveryKindOfFileWhereAFileIsNamed) {
+  TempDir dir;
+  struct Kind {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Kind kinds[] = {
+      {"an empty file", [] { WriteFile("it", ""); }},
+      {"a directory", [] { std::filesystem::create_directory("it"); }},
+      {"a FIFO with no writer", [] { mkfifo("it", 0600); }},
+      {"a dangling link", [] { std::filesystem::create_symlink("nowhere", "it"); }},
+      {"a link loop", [] { std::filesystem::create_symlink("it", "it"); }},
+      {"a device", [] { std::filesystem::create_symlink("/dev/null", "it"); }},
+      {"a missing file", [] {}},
+  };
+  for (const Kind& kind : kinds) {
+    std::error_code ignored;
+    std::filesystem::remove_all("it", ignored);
+    kind.make();
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"list", "it"}, std::vector<std::string>{"show", "it", "1"},
+          std::vector<std::string>{"check", "it"}, std::vector<std::string>{"extract", "it"},
+          std::vector<std::string>{"build", "it", "-o", "out.ran"}}) {
+      // A FIFO is a source people give on purpose (a process's output); build waits for
+      // its writer as cat does, and Ctrl-C ends the wait.
+      if (std::string(kind.name) == "a FIFO with no writer" && command[0] == "build") continue;
+      const auto start = std::chrono::steady_clock::now();
+      const Output output = Tiplib(command);
+      const std::string what = std::string(kind.name) + ", " + command[0];
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << what;
+      // An empty library is no error to list, and an empty source builds an empty library:
+      // every other kind is refused.
+      const bool empty_fine =
+          std::string(kind.name) == "an empty file" &&
+          (command[0] == "list" || command[0] == "extract" || command[0] == "check");
+      if (empty_fine) continue;
+      EXPECT_NE(output.status, 0) << what << "\n" << output.err;
+      EXPECT_NE(output.err.find("it"), std::string::npos) << what << ": the name is said";
+      EXPECT_FALSE(std::filesystem::exists("out.ran")) << what << ": nothing written";
+    }
+  }
 }
 
 }  // namespace
