@@ -420,3 +420,43 @@ TEST(FileSystems, EverySaveWorksWithoutProc) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview::testing {
+namespace {
+
+// The numbers the README's table promises, provoked for real: out of file descriptors (4),
+// a full disk at the save (101), a read-only file system (5); each with its words.
+TEST(FileSystems, TheDocumentedNumbersProvokedForReal) {
+  TempDir dir;
+  WriteFile("tips.ran", Library(NumberedTips(3)));
+  WriteFile("tipparam", kStandardSettings);
+  const std::string viewer =
+      "TERM=dumb " + std::string(TIPVIEW_BINARY) + " -s </dev/null >/dev/null";
+#ifndef TIPVIEW_SANITIZED  // the sanitizers' runtime needs descriptors of its own
+  // bash, whose redirections keep within the limit (dash's move descriptors past 10).
+  WriteFile("descriptors.sh", "ulimit -n 4\n" + viewer + " 2>said.txt\n");
+  const int descriptors = std::system("bash descriptors.sh");
+  EXPECT_EQ(WEXITSTATUS(descriptors), 4);
+  EXPECT_NE(ReadFile("said.txt").find("Too many open files"), std::string::npos)
+      << ReadFile("said.txt");
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+#endif
+  if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
+    GTEST_SKIP() << "a small file system of its own needs root";
+  WriteFile("mounts.sh",
+            "mkdir m && mount -t tmpfs -o size=64k none m && cp tips.ran tipparam m/ && cd m &&\n"
+            "dd if=/dev/zero of=fill bs=1k count=64 2>/dev/null;\n" +
+                viewer + " 2>../full.txt; echo $? > ../full.status; rm fill;\n" +
+                "mount -o remount,ro . && " + viewer +
+                " 2>../ro.txt; echo $? > ../ro.status; cp tipparam ../after.txt\n");
+  ASSERT_EQ(std::system("unshare -m sh mounts.sh"), 0);
+  EXPECT_EQ(ReadFile("full.status"), "101\n");
+  EXPECT_NE(ReadFile("full.txt").find("disk full (the old file is unchanged)"), std::string::npos)
+      << ReadFile("full.txt");
+  EXPECT_EQ(ReadFile("ro.status"), "5\n");
+  EXPECT_NE(ReadFile("ro.txt").find("access refused"), std::string::npos) << ReadFile("ro.txt");
+  EXPECT_EQ(ReadFile("after.txt"), kStandardSettings) << "the old settings, whole";
+}
+
+}  // namespace
+}  // namespace tipview::testing
