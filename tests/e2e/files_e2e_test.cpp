@@ -434,7 +434,10 @@ TEST(FileSystems, TheDocumentedNumbersProvokedForReal) {
       "TERM=dumb " + std::string(TIPVIEW_BINARY) + " -s </dev/null >/dev/null";
 #ifndef TIPVIEW_SANITIZED  // the sanitizers' runtime needs descriptors of its own
   // bash, whose redirections keep within the limit (dash's move descriptors past 10).
-  WriteFile("descriptors.sh", "ulimit -n 4\n" + viewer + " 2>said.txt\n");
+  // What the test's runner left open is closed first, so that the four are the viewer's.
+  WriteFile("descriptors.sh",
+            "for fd in $(seq 3 1023); do eval \"exec $fd>&-\" 2>/dev/null; done\nulimit -n 4\n" +
+                viewer + " 2>said.txt\n");
   const int descriptors = std::system("bash descriptors.sh");
   EXPECT_EQ(WEXITSTATUS(descriptors), 4);
   EXPECT_NE(ReadFile("said.txt").find("Too many open files"), std::string::npos)

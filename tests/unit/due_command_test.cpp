@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "failing_calls.h"
+#include "safe_write.h"
 #include "test_support.h"
 #include "tiplib_run.h"
 
@@ -312,6 +314,45 @@ TEST(TiplibDue, TheDayIsTheLocalOne) {
   else
     unsetenv("TZ");
   tzset();
+}
+
+// Shells asking beside saves that clean up in the same directory, where those saves' files
+// have names from the start: each round, exactly one shell is told the tip is due, and no
+// save fails.
+TEST(TiplibDue, AskingBesideSavesIsOneToldDueEachRound) {
+  TempDir dir;
+  WriteViewerFiles();
+  for (int round = 0; round < 10; ++round) {
+    WriteFile("tipshown", MarkOf(std::time(nullptr) - 24 * 3600));
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> savers;
+    for (int i = 0; i < 50; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        close(start[1]);
+        char go;
+        [[maybe_unused]] const ssize_t got = read(start[0], &go, 1);
+        for (int save = 0; save < 20; ++save)  // long enough to stand beside the asking
+          if (ReplaceFile("tipparam", "0\r\n15\r\n14\r\n1\r\n", {}, testing::NoUnnamedFiles()))
+            _exit(1);
+        _exit(0);
+      }
+      savers.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);  // the savers go, and the askers beside them
+    const auto [due, not_due] = AskAtOnce(50, {"due", "."});
+    int failed = 0;
+    for (const pid_t pid : savers) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(due, 1) << "round " << round;
+    EXPECT_EQ(not_due, 49) << "round " << round;
+    EXPECT_EQ(failed, 0) << "round " << round;
+  }
 }
 
 }  // namespace

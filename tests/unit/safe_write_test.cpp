@@ -294,7 +294,7 @@ TEST(SafeWrite, ASaveRemovesOnlyItsOwnLeftovers) {
 TEST(SafeWrite, SavesSideBySideNeverFailForEachOthersCleanup) {
   TempDir dir;
   WriteFile("tipparam", "0");
-  constexpr int kSavers = 24, kRounds = 40;
+  constexpr int kSavers = 60, kRounds = 17;  // 1,020 saves, 60 at a time
   std::vector<pid_t> savers;
   for (int i = 0; i < kSavers; ++i) {
     const pid_t pid = fork();
