@@ -171,6 +171,8 @@ install: all
 	   sed 's/^/dir /' $(BUILD)/made_dirs.txt; } | sort -u > $(BUILD)/installed.txt; \
 	mv $(BUILD)/installed.txt $(INSTALL_RECORD)
 	@echo "  installed $$(grep -c '' $(BUILD)/install_manifest.txt) files under $(INSTALL_ROOT)"
+	@case ":$$PATH:" in *":$(PREFIX)/bin:"*|*":$(PREFIX)/bin/:"*) ;; *) [ -n "$(DESTDIR)" ] || \
+	  echo "  note      $(PREFIX)/bin is not on PATH: add PATH=$(PREFIX)/bin:\$$PATH to ~/.profile (Debian's ~/.profile adds ~/.local/bin from the next login where it exists)";; esac
 
 uninstall:
 	@test -f $(INSTALL_RECORD) || { echo "nothing installed under $(INSTALL_ROOT)"; exit 1; }
