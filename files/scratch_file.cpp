@@ -37,8 +37,8 @@ bool IsLeftover(int fd, const struct stat& opened, const FileCalls& calls) {
   // take its lock then finds it refused and takes another slot.
   if (calls.try_lock(fd, false) == 0) return true;
   if (errno != ENOLCK) return false;
-  const auto untouched = std::chrono::system_clock::now() -
-                         std::chrono::system_clock::from_time_t(opened.st_mtim.tv_sec);
+  const auto untouched =
+      std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(opened.st_mtime);
   return untouched >= kUntouchedLeftover;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cp437.h"
 #include "interruption.h"
 
 namespace tipview {
@@ -26,8 +27,7 @@ void DropCutCharacter(std::string& text) {
   for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
     const auto byte = static_cast<unsigned char>(text[text.size() - back]);
     if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its start is further back
-    const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    if (needed > back) text.resize(text.size() - back);
+    if (static_cast<std::size_t>(Utf8Length(byte)) > back) text.resize(text.size() - back);
     return;
   }
 }
