@@ -68,6 +68,11 @@ void TtyModes::Restore() {
   tcsetattr(fd_, TCSANOW, &user_);
 }
 
+bool TtyModes::StillOurs() const {
+  termios now{};
+  return applied_ && tcgetattr(fd_, &now) == 0 && SameModes(now, ours_);
+}
+
 bool TtyModes::SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;

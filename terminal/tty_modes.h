@@ -18,6 +18,9 @@ class TtyModes {
   void TakeAgain();
   // Puts the user's modes back. Harmless twice.
   void Restore();
+  // Whether the terminal still holds the modes we applied: no one (a shell that took it
+  // back) has set modes of their own since.
+  bool StillOurs() const;
 
   const termios& UserModes() const { return user_; }
   // Whether Ctrl-C reaches us as a signal from the terminal. Only a terminal that is our

@@ -179,10 +179,16 @@ struct TtyTerminal::State {
   // background (`bg`, or a SIGCONT from outside while the shell has the terminal), the
   // terminal is the shell's, its screen and readline's modes: nothing of it is touched (no
   // modes, no screen, no output) until the job is given the terminal again, as `less` does.
+  // Pushed out for good (orphaned: the shell took the terminal back and no one can give it
+  // to us again), the modes and the screen we left it in are handed back where the terminal
+  // still holds them, as after ESC; what a shell has made its own since is left alone.
   void Continued() {
     if (!signals::InForeground(input)) {
       const SignalsBlocked held(signals::TerminalStops());
-      if (!signals::WaitForForeground(input)) EndAsHungUp();
+      if (!signals::WaitForForeground(input)) {
+        if (modes.StillOurs()) HandBack();
+        EndAsHungUp();
+      }
     }
     TakeBack();
   }

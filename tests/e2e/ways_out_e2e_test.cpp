@@ -361,5 +361,174 @@ TEST(TerminalWaysOut, WithoutJobControlCtrlZMovesOn) {
   EXPECT_EQ(ReadFile("tipparam"), "2\r\n15\r\n14\r\n1\r\n");
 }
 
+// What each way out says, once the terminal is back, where a run has something to tell: a
+// settings file it never saved over (its lines end in LF) and a key trace it could not open.
+// ESC, Ctrl-C, an error stop and key input that ended for good (the terminal closed under a
+// nohup) say both; a signal from outside says nothing; every way out that leaves the terminal
+// open leaves it as it was. (Closing the terminal under a shell that leaves SIGHUP alone is
+// a race between the hangup and the input's end, so either may be said.)
+TEST(TerminalWaysOut, EachWayOutSaysWhatItMust) {
+  struct Way {
+    const char* name;
+    std::function<void(VtermSession&)> act;  // after the first page is up
+    bool exited;                             // false: ended by this signal
+    int code;                                // exit code, or the signal
+    bool tells;                              // the two warnings are said
+    bool terminal_closed = false;
+    bool nohup = false;  // SIGHUP ignored, as nohup leaves it
+  };
+  std::vector<Way> ways = {
+      {"ESC", [](VtermSession& s) { s.Send("\x1b"); }, true, 0, true},
+      {"Ctrl-C", [](VtermSession& s) { s.Send("\x03"); }, true, 255, true},
+      {"an error stop",
+       [](VtermSession& s) {
+         std::filesystem::remove("tips.ran");
+         s.Send("x");
+       },
+       true, 2, true},
+      {"key input ended", [](VtermSession& s) { s.CloseTerminal(); }, false, SIGHUP, true, true,
+       true},
+      {"SIGTERM", [](VtermSession& s) { s.Signal(SIGTERM); }, false, SIGTERM, false},
+      {"SIGHUP from outside", [](VtermSession& s) { s.Signal(SIGHUP); }, false, SIGHUP, false},
+      {"SIGINT from outside", [](VtermSession& s) { s.Signal(SIGINT); }, true, 255, true},
+  };
+  // Crashes: the terminal back, then the default action; where a sanitizer watches, it
+  // reports on standard error and ends the run its own way.
+#ifndef TIPVIEW_SANITIZED
+  for (const int crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS})
+    ways.push_back(
+        {strsignal(crash), [crash](VtermSession& s) { s.Signal(crash); }, false, crash, false});
+#endif
+  const std::string odd_settings = "0\n15\n14\n1\n";
+  for (const Way& way : ways) {
+    LibraryDir dir;
+    WriteFile("tipparam", odd_settings);
+    VtermSession::Options options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", std::string(way.nohup ? "trap '' HUP; " : "") + "exec " +
+                                   TIPVIEW_BINARY + " -s 2>said.txt"};
+    options.environment = {{"TIPVIEW_TRACE", "."}};
+    VtermSession session(options);
+    ASSERT_TRUE(WaitForPage(session, 1)) << way.name << "\n" << session.ScreenText();
+    way.act(session);
+    const int status = session.WaitExit();
+    ASSERT_NE(status, -1) << way.name << ": still running";
+    if (way.exited) {
+      EXPECT_EQ(ExitCode(status), way.code) << way.name;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == way.code)
+          << way.name << ": " << status;
+    }
+    const std::string said = ReadFile("said.txt");
+    const std::string line_ends =
+        "tipview: tipparam in " + dir.dir.path() + " does not end every line with CR LF";
+    const std::string trace = "tipview: cannot open the key trace .: Is a directory";
+    if (way.tells) {
+      EXPECT_NE(said.find(line_ends), std::string::npos) << way.name << ":\n" << said;
+      EXPECT_NE(said.find(trace), std::string::npos) << way.name << ":\n" << said;
+    } else {
+      EXPECT_EQ(said, "") << way.name;
+    }
+    EXPECT_EQ(ReadFile("tipparam"), odd_settings) << way.name << ": saved over";
+    if (way.terminal_closed) continue;
+    EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow())) << way.name;
+    EXPECT_FALSE(session.OnAlternateScreen()) << way.name;
+    EXPECT_TRUE(session.CursorVisible()) << way.name;
+    EXPECT_TRUE(session.PenIsDefault()) << way.name << ": colours left set";
+  }
+}
+
+// Orphaned while it runs (the wrapper its shell started is killed, and the shell takes the
+// terminal back): the viewer is a stray in a process group no one can continue. Continued
+// then, it saves nothing and ends, never taking the terminal again. Under a shell that resets
+// no modes (dash) it first hands back the modes and the screen it left the terminal in,
+// rather than leaving the shell's terminal raw on the alternate screen; under one that set
+// modes of its own meanwhile (bash, for its line editing) it leaves them alone.
+TEST(TerminalWaysOut, AnOrphanedRunHandsBackOnlyWhatItLeft) {
+#ifdef TIPVIEW_FALLBACKS
+  GTEST_SKIP() << "job control is told from /proc, compiled out here";
+#endif
+  for (const std::string shell : {"/bin/dash", "/bin/bash"}) {
+    LibraryDir dir;
+    VtermSession session(InteractiveShell(shell));
+    ASSERT_TRUE(session.WaitForTextAnywhere("$ ")) << shell;
+    const termios user = session.ModesNow();
+    session.Send("sh -c 'echo $$ > wrapper.pid; " + std::string(TIPVIEW_BINARY) + " -s; true'\r");
+    ASSERT_TRUE(WaitForPage(session, 1)) << shell << "\n" << session.ScreenText();
+    const std::string wrapper = ReadFile("wrapper.pid");
+    const std::string wrapper_pid = wrapper.substr(0, wrapper.size() - 1);
+    const pid_t viewer =
+        std::stoi(ReadFile("/proc/" + wrapper_pid + "/task/" + wrapper_pid + "/children"));
+    kill(std::stoi(wrapper_pid), SIGKILL);
+    ASSERT_TRUE(session.WaitForTextAnywhere("Killed")) << shell << "\n" << session.ScreenText();
+    session.WaitUntil([] { return false; }, 200ms);  // the shell at its prompt again
+    const termios shells = session.ModesNow();
+    kill(viewer, SIGCONT);
+    auto ended = [viewer] {
+      const std::string stat = ReadFile("/proc/" + std::to_string(viewer) + "/stat");
+      const std::size_t state = stat.rfind(") ");
+      return stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z');
+    };
+    EXPECT_TRUE(session.WaitUntil(ended, 3000ms)) << shell << ": the orphaned viewer runs on";
+    EXPECT_EQ(ReadFile("tipparam"), kStandardSettings) << shell;
+    if (shell == "/bin/dash") {
+      EXPECT_TRUE(VtermSession::SameModes(session.ModesNow(), user)) << "the terminal left raw";
+      // What it wrote before it ended, read.
+      EXPECT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }, 1000ms));
+      EXPECT_TRUE(session.CursorVisible());
+    } else {
+      session.WaitUntil([] { return false; }, 200ms);
+      EXPECT_TRUE(VtermSession::SameModes(session.ModesNow(), shells))
+          << "the modes bash set for its line editing taken from it";
+    }
+    session.Send("echo after-$((40+2))\r");
+    EXPECT_TRUE(session.WaitForTextAnywhere("after-42")) << shell << "\n" << session.ScreenText();
+    session.Send("exit\r");
+    session.WaitExit();
+  }
+}
+
+// Ctrl-Z where the stop is dropped: the viewer's process group was orphaned in the
+// foreground (the wrapper between it and the session's job-control leader killed, and the
+// leader, which never takes the terminal back, alive). No one can continue it, so the
+// kernel drops the stop: the run ends with the terminal handed back, never taking it again
+// as a stray that no shell knows of.
+TEST(TerminalWaysOut, AStopThatIsDroppedEndsTheRunWithTheTerminalBack) {
+#ifdef TIPVIEW_FALLBACKS
+  GTEST_SKIP() << "job control is told from /proc, compiled out here";
+#endif
+  LibraryDir dir;
+  // The leader: gives the terminal to a process group of its own, then only waits.
+  const char* leader =
+      "use POSIX; $SIG{TTOU} = 'IGNORE'; my $pid = fork();"
+      "if ($pid == 0) { setpgid(0, 0); select(undef, undef, undef, 0.01)"
+      " until tcgetpgrp(0) == getpgrp(); $SIG{TTOU} = 'DEFAULT'; exec('sh', '-c', $ARGV[0]); }"
+      "setpgid($pid, $pid); tcsetpgrp(0, $pid); sleep 60;";
+  VtermSession::Options options;
+  options.program = "/usr/bin/perl";
+  options.arguments = {"-e", leader,
+                       "echo $$ > wrapper.pid; " + std::string(TIPVIEW_BINARY) + " -s; true"};
+  VtermSession session(options);
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  const std::string wrapper = ReadFile("wrapper.pid");
+  const std::string wrapper_pid = wrapper.substr(0, wrapper.size() - 1);
+  const pid_t viewer =
+      std::stoi(ReadFile("/proc/" + wrapper_pid + "/task/" + wrapper_pid + "/children"));
+  kill(std::stoi(wrapper_pid), SIGKILL);
+  std::this_thread::sleep_for(100ms);  // reparented: the group is orphaned
+  session.Send("\x1a");
+  auto ended = [viewer] {
+    const std::string stat = ReadFile("/proc/" + std::to_string(viewer) + "/stat");
+    const std::size_t state = stat.rfind(") ");
+    return stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z');
+  };
+  EXPECT_TRUE(session.WaitUntil(ended, 3000ms)) << "still running after a dropped stop";
+  EXPECT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }, 1000ms));
+  EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
+  EXPECT_TRUE(session.CursorVisible());
+  EXPECT_EQ(ReadFile("tipparam"), kStandardSettings);
+  if (!ended()) kill(viewer, SIGKILL);
+}
+
 }  // namespace
 }  // namespace tipview::testing
