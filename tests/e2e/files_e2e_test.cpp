@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "e2e_support.h"
+#include "file_kinds.h"
 #include "test_support.h"
 #include "vterm_session.h"
 
@@ -418,12 +419,6 @@ TEST(FileSystems, EverySaveWorksWithoutProc) {
                                    "after-viewer", "tipshown", "built.ran", "no-proc.sh"}));
 }
 
-}  // namespace
-}  // namespace tipview::testing
-
-namespace tipview::testing {
-namespace {
-
 // The numbers the README's table promises, provoked for real: out of file descriptors (4),
 // a full disk at the save (101), a read-only file system (5); each with its words.
 TEST(FileSystems, TheDocumentedNumbersProvokedForReal) {
@@ -459,6 +454,105 @@ TEST(FileSystems, TheDocumentedNumbersProvokedForReal) {
   EXPECT_EQ(ReadFile("ro.status"), "5\n");
   EXPECT_NE(ReadFile("ro.txt").find("access refused"), std::string::npos) << ReadFile("ro.txt");
   EXPECT_EQ(ReadFile("after.txt"), kStandardSettings) << "the old settings, whole";
+}
+
+// The viewer's page printed where there is no terminal, the shell's assignments `setting`
+// before it: what it said on either stream (the status on a last line of its own taken off)
+// and how it ended.
+PlaceRun PlainViewer(const std::string& setting) {
+  const std::string command = setting + " " + TIPVIEW_BINARY + " -s </dev/null 2>&1; echo \"$?\"";
+  FILE* run = popen(command.c_str(), "r");
+  std::string said;
+  char buffer[4096];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, run)) > 0;)
+    said.append(buffer, got);
+  pclose(run);
+  const std::size_t last = said.find_last_of('\n', said.size() - 2);
+  const std::size_t status_at = last == std::string::npos ? 0 : last + 1;
+  return {std::stoi(said.substr(status_at)), said.substr(0, status_at)};
+}
+
+PlaceRun PlainViewerIn(const std::string& dir) {
+  return PlainViewer("TIPVIEW_DIR='" + dir + "'");
+}
+
+// The viewer's own two files, each against every kind of thing its name can stand for.
+TEST(NamedPlaces, TheViewersSettingsAndLibrary) {
+  const std::string settings = kStandardSettings;
+  const std::string library = Library(NumberedTips(2));
+  ExpectEveryKindAnswered(
+      {.what = "the settings of tipview",
+       .file = "tipparam",
+       .good = settings,
+       .run = PlainViewerIn,
+       .prepare = [&](const std::string& dir) { WriteFile(dir + "/tips.ran", library); },
+       .fine = {"a regular file", "an empty file"},
+       .output = true});
+  ExpectEveryKindAnswered(
+      {.what = "the library of tipview",
+       .file = "tips.ran",
+       .good = library,
+       .run = PlainViewerIn,
+       .prepare = [&](const std::string& dir) { WriteFile(dir + "/tipparam", settings); },
+       .fine = {"a regular file"}});
+}
+
+// Each message that names the directory, for each form TIPVIEW_DIR takes: unset and "." are
+// the current directory, named by its full path; a relative and an absolute path are named as
+// given. The command each message gives is run as given, from where the viewer ran, and does
+// what it says: the viewer then runs without a word.
+TEST(NamesAsGiven, EachMessageNamesTheDirectoryAndItsCommandWorks) {
+  TempDir dir;
+  std::filesystem::create_directory("sub");
+  const std::string absolute = dir.path() + "/sub";
+  const struct {
+    std::string form;   // TIPVIEW_DIR, unset where empty
+    std::string where;  // the data files' directory, from the current one
+    std::string shown;  // how the messages name it
+  } forms[] = {
+      {"", ".", dir.path()},     {".", ".", dir.path()},      {"sub", "sub", "sub"},
+      {"./sub", "sub", "./sub"}, {absolute, "sub", absolute},
+  };
+  const std::string library = Library(NumberedTips(2));
+  // The command a message gives, between its words and the end: tiplib run as built.
+  auto command_in = [](const std::string& said, const std::string& before,
+                       const std::string& after) {
+    const std::size_t start = said.find(before);
+    if (start == std::string::npos) return std::string();
+    const std::size_t from = start + before.size();
+    const std::size_t end = said.find(after, from);
+    return std::string(TIPLIB_BINARY) + said.substr(from + 6, end - from - 6);
+  };
+  for (const auto& f : forms) {
+    const std::string setting =
+        f.form.empty() ? "unset TIPVIEW_DIR;" : "TIPVIEW_DIR='" + f.form + "'";
+    std::filesystem::remove(f.where + "/tipparam");
+    WriteFile(f.where + "/tips.ran", library);
+    // No settings: the message names the directory and the command that makes them.
+    PlaceRun run = PlainViewer(setting);
+    EXPECT_EQ(run.status, 2) << f.form;
+    EXPECT_NE(run.said.find("tipview: no tipparam in " + f.shown + ", in any letter case"),
+              std::string::npos)
+        << f.form << ": " << run.said;
+    const std::string init = command_in(run.said, "run '", "'");
+    ASSERT_NE(init, "") << f.form << ": no command given\n" << run.said;
+    EXPECT_EQ(std::system((init + " >/dev/null 2>&1").c_str()), 0) << init;
+    EXPECT_EQ(ReadFile(f.where + "/tipparam"), kStandardSettings) << f.form << ": " << init;
+    // Settings in LF line ends: the warning names the directory, and its mend mends them.
+    WriteFile(f.where + "/tipparam", "1\n15\n14\n1\n");
+    run = PlainViewer(setting);
+    EXPECT_EQ(run.status, 0) << f.form;
+    EXPECT_NE(run.said.find("tipview: tipparam in " + f.shown + " does not end every line"),
+              std::string::npos)
+        << f.form << ": " << run.said;
+    const std::string mend = command_in(run.said, "mend it with: ", "\n");
+    ASSERT_NE(mend, "") << f.form << ": no mend given\n" << run.said;
+    EXPECT_EQ(std::system((mend + " >/dev/null 2>&1").c_str()), 0) << mend;
+    EXPECT_EQ(ReadFile(f.where + "/tipparam"), "1\r\n15\r\n14\r\n1\r\n") << f.form << ": " << mend;
+    run = PlainViewer(setting);
+    EXPECT_EQ(run.status, 0) << f.form;
+    EXPECT_EQ(run.said.find("tipview:"), std::string::npos) << f.form << ": " << run.said;
+  }
 }
 
 }  // namespace

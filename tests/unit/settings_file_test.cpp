@@ -543,4 +543,55 @@ TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {
 
 namespace tipview {
 namespace {}  // namespace
+// One errno of a failed write against what is shown for it: the error number the exit status
+// and the runtime error line carry (the documented ones where there is one, the system's own
+// otherwise), and the words the explanation gives.
+struct ErrnoShown {
+  const char* name;
+  FileCalls calls;
+  int number;
+  const char* words;
+};
+template <int Error>
+ErrnoShown Shown(const char* name, int number, const char* words) {
+  return {name, FailingWrite<Error>(), number, words};
+}
+
+TEST(SettingsFile, EveryErrnoIsShownByItsNumberAndWords) {
+  const ErrnoShown table[] = {
+      Shown<ENOENT>("ENOENT", 2, "No such file or directory"),
+      Shown<ENOTDIR>("ENOTDIR", 3, "Not a directory"),
+      Shown<EMFILE>("EMFILE", 4, "Too many open files"),
+      Shown<ENFILE>("ENFILE", 4, "Too many open files in system"),
+      Shown<EACCES>("EACCES", 5, "Permission denied"),
+      Shown<EPERM>("EPERM", 5, "Operation not permitted"),
+      Shown<EISDIR>("EISDIR", 5, "Is a directory"),
+      Shown<ETXTBSY>("ETXTBSY", 5, "Text file busy"),
+      Shown<EROFS>("EROFS", 5, "Read-only file system"),
+      Shown<ENOSPC>("ENOSPC", 101, "disk full (the old file is unchanged)"),
+      Shown<EDQUOT>("EDQUOT", 101, "Disk quota exceeded"),
+      Shown<EIO>("EIO", EIO, "Input/output error"),
+      Shown<EFBIG>("EFBIG", EFBIG, "File too large"),
+  };
+  for (const ErrnoShown& shown : table) {
+    TempDir dir;
+    WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
+    try {
+      SaveSettings(S(5, 6, 7, 8), "", Found(), shown.calls);
+      ADD_FAILURE() << shown.name << ": no error";
+    } catch (const RunStopped& stop) {
+      EXPECT_EQ(stop.number, shown.number) << shown.name;
+      char line[64];
+      std::snprintf(line, sizeof line, "Runtime error %03d at 0023:0003.", shown.number);
+      EXPECT_NE(RunStoppedMessage(stop).find(line), std::string::npos)
+          << shown.name << ": " << RunStoppedMessage(stop);
+      EXPECT_NE(stop.explanation.find(std::string("cannot save tipparam in ") + dir.path() + ": " +
+                                      shown.words),
+                std::string::npos)
+          << shown.name << ": " << stop.explanation;
+    }
+    EXPECT_EQ(ReadFile("tipparam"), "1\r\n2\r\n3\r\n4\r\n") << shown.name;
+  }
+}
+
 }  // namespace tipview
