@@ -18,6 +18,7 @@
 
 #include "ascii.h"
 #include "commands.h"
+#include "due_mark.h"
 #include "error_words.h"
 #include "held_signals.h"
 #include "links.h"
@@ -34,50 +35,6 @@
 namespace tipview {
 
 namespace {
-
-// The mark beside the settings, on one line: when a tip was last taken, in seconds since
-// 1970; then, where it was taken once per login, `login=` and the login's mark; then `off`
-// where tips are turned off.
-constexpr const char* kMarkName = "tipshown";
-// A mark is a few bytes: what is longer is no mark.
-constexpr std::size_t kLongestMark = 48;
-constexpr std::string_view kLoginField = "login=";
-constexpr std::string_view kOffField = "off";
-
-// How often a tip is due.
-struct Period {
-  enum class Kind { kDay, kHours, kEveryTime, kLogin };
-  Kind kind = Kind::kDay;
-  long hours = 0;  // for kHours
-};
-
-// What a mark says.
-struct Mark {
-  std::time_t taken = 0;
-  std::string login;  // the login it was taken in, where taken once per login
-  bool off = false;   // no tip is due until tips are turned on again
-};
-
-// "day", "N h" written together ("8h", 1 to 8784: a year), "time" or "login"; nothing
-// otherwise.
-std::optional<Period> ReadPeriod(const std::string& text) {
-  if (text == "day") return Period{};
-  if (text == "time") return Period{Period::Kind::kEveryTime};
-  if (text == "login") return Period{Period::Kind::kLogin};
-  constexpr long kMostHours = 366L * 24;
-  if (text.size() > 1 && text.back() == 'h')
-    if (const std::optional<long> hours =
-            DecimalNumber(std::string_view(text).substr(0, text.size() - 1), 1, kMostHours))
-      return Period{Period::Kind::kHours, *hours};
-  return std::nullopt;
-}
-
-// The local calendar day of a moment: year, month and day in one number.
-long LocalDay(std::time_t moment) {
-  std::tm local{};
-  localtime_r(&moment, &local);
-  return (local.tm_year + 1900L) * 10000 + (local.tm_mon + 1L) * 100 + local.tm_mday;
-}
 
 // The login this shell belongs to, the same for every window, pane and nested shell it
 // starts: what the login block exports (TIPVIEW_LOGIN), else the login session of the
@@ -99,58 +56,6 @@ std::string LoginMark() {
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
   return hex;
-}
-
-// Whether a tip is due at `now` after the mark `mark`. A mark in the future is a clock that
-// went backwards: due, rather than no tip until the clock catches up.
-bool IsDue(const Mark& mark, std::time_t now, const Period& period) {
-  if (mark.off) return false;
-  const std::time_t taken = mark.taken;
-  if (period.kind == Period::Kind::kLogin) return mark.login != LoginMark();
-  if (taken > now) return true;
-  switch (period.kind) {
-    case Period::Kind::kEveryTime:
-    case Period::Kind::kLogin:
-      return true;
-    case Period::Kind::kHours:
-      return now - taken >= period.hours * 3600;
-    case Period::Kind::kDay:
-      break;
-  }
-  return LocalDay(taken) != LocalDay(now);
-}
-
-std::string MarkText(const Mark& mark) {
-  std::string text = std::to_string(static_cast<long long>(mark.taken));
-  if (!mark.login.empty()) text += " " + std::string(kLoginField) + mark.login;
-  if (mark.off) text += " " + std::string(kOffField);
-  return text + "\n";
-}
-
-// What a mark's text says, where it is one.
-std::optional<Mark> ReadMark(std::string_view text) {
-  if (text.ends_with('\n')) text.remove_suffix(1);
-  Mark mark;
-  bool first = true;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find(' '), text.size());
-    const std::string_view field = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
-    if (first) {
-      const std::optional<long> seconds = DecimalNumber(field, 0, LONG_MAX);
-      if (!seconds) return std::nullopt;
-      mark.taken = static_cast<std::time_t>(*seconds);
-      first = false;
-    } else if (field.starts_with(kLoginField) && field.size() == kLoginField.size() + 16) {
-      mark.login = field.substr(kLoginField.size());
-    } else if (field == kOffField) {
-      mark.off = true;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (first) return std::nullopt;
-  return mark;
 }
 
 // What the question came to: due or not, and what is wrong, where something is (a tip is
@@ -199,11 +104,11 @@ std::string Unshowable(const std::string& directory) {
 
 // Writes the mark of `now`: over the old one, or where none stands and never over one that
 // another shell made meanwhile (false then: it is to be read).
-std::optional<std::string> WriteMark(const std::string& path, const Mark& mark, bool only_if_absent,
-                                     bool& raced, bool& unlocked) {
+std::optional<std::string> WriteMark(const std::string& path, const DueMark& mark,
+                                     bool only_if_absent, bool& raced, bool& unlocked) {
   const SignalsHeld held;  // written whole or not at all
   const WriteFailure failure =
-      ReplaceFile(path, MarkText(mark), ReplaceOptions{.only_if_absent = only_if_absent});
+      ReplaceFile(path, DueMarkText(mark), ReplaceOptions{.only_if_absent = only_if_absent});
   raced = only_if_absent && failure.errno_value == EEXIST;
   unlocked = unlocked || failure.unlocked;
   if (!failure || raced) return std::nullopt;
@@ -215,8 +120,8 @@ std::optional<std::string> WriteMark(const std::string& path, const Mark& mark, 
 enum class Ask { kTakeIfDue, kTurnOff, kTurnOn };
 
 // The mark that a tip taken now leaves.
-Mark Taken(const Period& period, std::time_t now) {
-  return Mark{now, period.kind == Period::Kind::kLogin ? LoginMark() : std::string(), false};
+DueMark Taken(const DuePeriod& period, std::time_t now) {
+  return DueMark{now, period.kind == DuePeriod::Kind::kLogin ? LoginMark() : std::string(), false};
 }
 
 // The mark open and locked, each shell in turn: what it says decides, and the one that
@@ -224,14 +129,14 @@ Mark Taken(const Period& period, std::time_t now) {
 // writes the same mark with `off` set or cleared, in the same way.
 // `unshowable` says what stands in the way of the page, where something does: the tip is
 // then not taken, and stays due.
-Answer AskMark(const std::string& directory, const Period& period, std::time_t now, Ask ask,
+Answer AskMark(const std::string& directory, const DuePeriod& period, std::time_t now, Ask ask,
                const std::function<std::string()>& unshowable) {
-  const std::string shown = SafeText(NameInDirectory(kMarkName, directory));
+  const std::string shown = SafeText(NameInDirectory(kDueMarkName, directory));
   if (struct stat info; stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
     return Trouble("no directory " + SafeText(directory));
   std::string path;
   bool foreign = false;
-  if (const int error = ResolveLinks(JoinPath(directory, kMarkName), path, &foreign))
+  if (const int error = ResolveLinks(JoinPath(directory, kDueMarkName), path, &foreign))
     return Trouble(foreign ? shown + " is reached through another user's symbolic link"
                            : "the links that lead to " + shown + ": " + SystemErrorInWords(error));
   const auto give_up = std::chrono::steady_clock::now() + kLockWait;
@@ -243,7 +148,7 @@ Answer AskMark(const std::string& directory, const Period& period, std::time_t n
         if (std::string reason = unshowable(); !reason.empty()) return Waiting(std::move(reason));
       bool raced = false;
       Answer answer;
-      Mark fresh = Taken(period, now);
+      DueMark fresh = Taken(period, now);
       fresh.off = ask == Ask::kTurnOff;
       if (std::optional<std::string> failure = WriteMark(path, fresh, true, raced, answer.unlocked))
         return Trouble("cannot mark a tip taken in " + shown + ": " + *failure);
@@ -269,15 +174,14 @@ Answer AskMark(const std::string& directory, const Period& period, std::time_t n
     if (stat(path.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
         named.st_dev != opened.st_dev)
       continue;
-    char text[kLongestMark + 1];
+    char text[kLongestDueMark + 1];
     const ssize_t got = pread(fd, text, sizeof text, 0);
-    const std::optional<Mark> mark =
-        got >= 0 && static_cast<std::size_t>(got) <= kLongestMark
-            ? ReadMark(std::string_view(text, static_cast<std::size_t>(got)))
-            : std::nullopt;
+    const std::optional<DueMark> mark =
+        got >= 0 ? ReadDueMark(std::string_view(text, static_cast<std::size_t>(got)))
+                 : std::nullopt;
     Answer answer;
     answer.unlocked = lock_error == ENOLCK;
-    Mark written = mark.value_or(Taken(period, now));
+    DueMark written = mark.value_or(Taken(period, now));
     if (ask != Ask::kTakeIfDue) {
       written.off = ask == Ask::kTurnOff;
       answer.due = false;
@@ -286,7 +190,8 @@ Answer AskMark(const std::string& directory, const Period& period, std::time_t n
                        (got == 0 ? std::string("it is empty") : "it holds something else") + ")");
       written = Taken(period, now);
     } else {
-      answer.due = IsDue(*mark, now, period);
+      answer.due =
+          IsDue(*mark, now, period, period.kind == DuePeriod::Kind::kLogin ? LoginMark() : "");
       if (!answer.due) return answer;
       written = Taken(period, now);
     }
@@ -313,9 +218,9 @@ struct DueOptions {
 
 int Due(const DueOptions& options, const Call& call) {
   if (call.positional.size() > 1) return call.Refuse(TooMany(call.positional, 1));
-  Period period;
+  DuePeriod period;
   if (options.every) {
-    const std::optional<Period> read = ReadPeriod(*options.every);
+    const std::optional<DuePeriod> read = ReadDuePeriod(*options.every);
     if (!read)
       return call.Refuse("--every takes day, a number of hours such as 8h, time or login, not " +
                          GivenWord(*options.every));
@@ -327,7 +232,7 @@ int Due(const DueOptions& options, const Call& call) {
   const Ask ask = options.off ? Ask::kTurnOff : options.on ? Ask::kTurnOn : Ask::kTakeIfDue;
   const Answer answer = AskMark(directory, period, std::time(nullptr), ask,
                                 [&directory] { return Unshowable(directory); });
-  if (answer.unlocked) call.err << NoLocksNote(SafeText(NameInDirectory(kMarkName, directory)));
+  if (answer.unlocked) call.err << NoLocksNote(SafeText(NameInDirectory(kDueMarkName, directory)));
   const std::string shown_directory = SafeText(ShellWord(DisplayDirectory(directory)));
   if (ask != Ask::kTakeIfDue) {
     if (!answer.trouble.empty()) {

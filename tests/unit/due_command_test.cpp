@@ -149,6 +149,10 @@ TEST(TiplibDue, TroubleIsSaidAndATipIsDue) {
       {"an empty mark", [] { WriteFile("tipshown", ""); }, ".", "(it is empty)", true},
       {"a mark too long to be one", [] { WriteFile("tipshown", std::string(100, '1')); }, ".",
        "holds no time a tip was taken", true},
+      {"a login mark that is no hash", [] { WriteFile("tipshown", "0 login=4242\n"); }, ".",
+       "holds no time a tip was taken", true},
+      {"a field no mark has", [] { WriteFile("tipshown", "0 of\n"); }, ".",
+       "holds no time a tip was taken", true},
       {"a directory named as the mark", [] { std::filesystem::create_directory("tipshown"); }, ".",
        "cannot open tipshown in ", false},
       {"a FIFO named as the mark", [] { mkfifo("tipshown", 0600); }, ".", "is not a regular file",
@@ -173,6 +177,9 @@ TEST(TiplibDue, TroubleIsSaidAndATipIsDue) {
     EXPECT_EQ(output.status, kDue) << c.name;
     EXPECT_NE(output.err.find(c.says), std::string::npos) << c.name << "\n" << output.err;
     EXPECT_NE(output.err.find(": a tip is due"), std::string::npos) << c.name;
+    EXPECT_EQ(output.err.find(", and the mark is written anew") != std::string::npos, c.marked)
+        << c.name << "\n"
+        << output.err;
     if (c.marked) {
       EXPECT_EQ(Tiplib({"due", c.dir}).status, kNotDue) << c.name << ": not written anew";
     }
@@ -282,6 +289,47 @@ TEST(TiplibDue, OncePerLoginHoweverItsShellsStart) {
     EXPECT_EQ(mark.size(), mark.find(" login=") + 7 + 16 + 1) << mark;
     unsetenv(login.variable);
   }
+  // What makes two shells one login, and what makes them two: a variable that comes later
+  // in the order changes nothing while an earlier one stands; tmux's sessions of one server
+  // are one login, and another server is another.
+  struct Shells {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> first, same, other;
+  };
+  const Shells table[] = {
+      {"TIPVIEW_LOGIN over XDG_SESSION_ID",
+       {{"TIPVIEW_LOGIN", "77.1"}, {"XDG_SESSION_ID", "c1"}},
+       {{"TIPVIEW_LOGIN", "77.1"}, {"XDG_SESSION_ID", "c2"}},
+       {{"TIPVIEW_LOGIN", "78.1"}, {"XDG_SESSION_ID", "c1"}}},
+      {"XDG_SESSION_ID over TMUX",
+       {{"XDG_SESSION_ID", "c1"}, {"TMUX", "/tmp/tmux-0/default,812,0"}},
+       {{"XDG_SESSION_ID", "c1"}, {"TMUX", "/tmp/tmux-0/other,900,1"}},
+       {{"XDG_SESSION_ID", "c2"}, {"TMUX", "/tmp/tmux-0/default,812,0"}}},
+      {"tmux's sessions of one server",
+       {{"TMUX", "/tmp/tmux-0/default,812,0"}},
+       {{"TMUX", "/tmp/tmux-0/default,812,3"}},
+       {{"TMUX", "/tmp/tmux-0/work,913,0"}}},
+      {"TMUX over STY",
+       {{"TMUX", "/tmp/tmux-0/default,812,0"}, {"STY", "1.a"}},
+       {{"TMUX", "/tmp/tmux-0/default,812,0"}, {"STY", "2.b"}},
+       {{"TMUX", "/tmp/tmux-0/else,812,0"}, {"STY", "1.a"}}},
+  };
+  auto use = [](const std::vector<std::pair<const char*, const char*>>& values) {
+    for (const char* name : {"TIPVIEW_LOGIN", "XDG_SESSION_ID", "TMUX", "STY"}) unsetenv(name);
+    for (const auto& [name, value] : values) setenv(name, value, 1);
+  };
+  for (const Shells& shells : table) {
+    use(shells.first);
+    std::filesystem::remove("tipshown");
+    EXPECT_EQ(Tiplib({"due", ".", "--every", "login"}).status, kDue) << shells.name;
+    use(shells.same);
+    EXPECT_EQ(Tiplib({"due", ".", "--every", "login"}).status, kNotDue)
+        << shells.name << ": the same login told due again";
+    use(shells.other);
+    EXPECT_EQ(Tiplib({"due", ".", "--every", "login"}).status, kDue)
+        << shells.name << ": another login not told due";
+  }
+  use({});
 }
 
 // The day is the local calendar day, far from UTC too: a mark one second before the local
