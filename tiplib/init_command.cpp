@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "commands.h"
+#include "data_file.h"
+#include "error_numbers.h"
 #include "held_signals.h"
 #include "library_file.h"
 #include "lookup.h"
@@ -63,6 +65,21 @@ int Init(const NoOptions&, const Call& call) {
         err << "tiplib: " << shown << " exists and is not a file ("
             << (S_ISDIR(there.st_mode) ? "a directory" : "a device, FIFO or socket")
             << "); move it out of the way and run tiplib init again\n";
+        status = tiplib_exit::kBadInput;
+        return;
+      }
+      // Kept only where the viewer can read it: a link to nothing, a loop, another user's
+      // link or a file that may not be read would stop the viewer, so it is said as a fault.
+      DataFile file;
+      int errno_value = 0;
+      if (const int error = DataFile::Open(directory, name, DataFile::Access::kRead, file, nullptr,
+                                           &errno_value)) {
+        const std::string why =
+            error == error_number::kFileNotFound
+                ? SafeText(NameInDirectory(name, directory)) + " is a link that leads nowhere"
+                : SafeText(OpenFailure(error, errno_value, name, directory, ""));
+        err << "tiplib: " << why
+            << "; left as it is (move it out of the way and run tiplib init again)\n";
         status = tiplib_exit::kBadInput;
         return;
       }

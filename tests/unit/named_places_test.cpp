@@ -88,6 +88,21 @@ TEST(NamedPlaces, SettingsToSetAgain) {
        .output = true});
 }
 
+// The settings `tiplib init` makes where none stand, and keeps where they do.
+TEST(NamedPlaces, TheSettingsInitMakes) {
+  ExpectEveryKindAnswered(
+      {.what = "the settings of tiplib init",
+       .file = "tipparam",
+       .good = kGoodSettings,
+       .run =
+           [](const std::string& dir) {
+             return TiplibRun({"init", dir});
+           },
+       .prepare = [](const std::string& dir) { WriteFile(dir + "/tips.ran", kGoodLibrary); },
+       .fine = {"a regular file", "an empty file"},
+       .output = true});
+}
+
 // The mark of `tiplib due`: trouble with it is said, and a tip is due.
 TEST(NamedPlaces, TheMarkOfDue) {
   ExpectEveryKindAnswered({.what = "the mark of due",
