@@ -210,5 +210,68 @@ TEST(Newcomer, PrintingToAFullOrClosedOutputFails) {
   EXPECT_EQ(ReadFile("out.ran").find("tiplib"), std::string::npos) << "a message in the library";
 }
 
+// The viewer on a terminal with standard error closed: the key trace it opens at the start
+// and holds to the end is no standard error, so what it says after the run (settings it
+// never saved over) goes nowhere, never into the trace.
+TEST(Newcomer, WithStandardErrorClosedNothingSaidLandsInTheTrace) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"first", "second"}));
+  WriteFile("tipparam", "0\n15\n14\n1\n");
+  VtermSession::Options options;
+  options.program = "/bin/sh";
+  options.arguments = {"-c", std::string("exec ") + TIPVIEW_BINARY + " -s 2>&-"};
+  options.environment = {{"TIPVIEW_TRACE", "trace.txt"}};
+  VtermSession session(options);
+  ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
+  session.Send("\x1b");
+  EXPECT_EQ(ExitCode(session.WaitExit()), 0);
+  EXPECT_EQ(ReadFile("trace.txt"), "\\x1b -> 27\n");
+  EXPECT_EQ(session.ScreenText().find("tipview:"), std::string::npos) << session.ScreenText();
+}
+
+// Standard input closed, standard error closed or full: every way of printing of both
+// programs prints on standard output what it prints with all three open, and ends with the
+// same status; a refusal stays a refusal. Only a command that reads standard input finds it
+// closed, and says so.
+TEST(Newcomer, ClosedInputOrAClosedOrFullErrorChangeNothingPrinted) {
+  TempDir dir;
+  WriteFile("tips.ran", Library({"first", "second"}));
+  WriteFile("source.txt", "one\n%\ntwo\n");
+  const std::string viewer = "TERM=dumb " + std::string(TIPVIEW_BINARY);
+  const std::string tiplib = TIPLIB_BINARY;
+  const std::vector<std::string> commands = {viewer + " --help",
+                                             viewer + " --version",
+                                             viewer + " -s",
+                                             viewer + " -s extra",
+                                             tiplib + " --help",
+                                             tiplib + " --version",
+                                             tiplib + " list tips.ran",
+                                             tiplib + " show tips.ran 2",
+                                             tiplib + " extract tips.ran",
+                                             tiplib + " settings .",
+                                             tiplib + " build source.txt -o -",
+                                             tiplib + " list missing.ran",
+                                             tiplib + " frobnicate"};
+  auto run = [](const std::string& command, const std::string& streams) {
+    WriteFile("tipparam", kStandardSettings);
+    const int status = std::system((command + " " + streams + " >out.txt").c_str());
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          ReadFile("out.txt") + "|" + ReadFile("tipparam"));
+  };
+  for (const std::string& command : commands) {
+    const auto reference = run(command, "</dev/null 2>/dev/null");
+    for (const char* streams : {"<&- 2>/dev/null", "</dev/null 2>&-", "</dev/null 2>/dev/full"}) {
+      EXPECT_EQ(run(command, streams), reference) << command << " " << streams;
+    }
+  }
+  // Standard input closed where it is read: a refusal that names it, nothing written.
+  const int status = std::system((tiplib + " build - -o in.ran <&- 2>said.txt").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadFile("said.txt").find("tiplib: standard input: Bad file descriptor"),
+            std::string::npos)
+      << ReadFile("said.txt");
+  EXPECT_FALSE(FileExists("in.ran"));
+}
+
 }  // namespace
 }  // namespace tipview::testing

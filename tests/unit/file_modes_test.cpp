@@ -94,6 +94,8 @@ TEST(FileModes, ADirectoryThatMayNotBeSearchedIsAccessRefused) {
   TempDir dir;
   std::filesystem::create_directory("theirs");
   WriteFile("theirs/tipparam", "0\r\n15\r\n14\r\n1\r\n");
+  std::filesystem::create_directory("theirs/inner");
+  WriteFile("theirs/inner/tipparam", "0\r\n15\r\n14\r\n1\r\n");
   const passwd* nobody = getpwnam("nobody");
   const bool as_root = geteuid() == 0;
   if (as_root && nobody == nullptr) GTEST_SKIP() << "needs a second user to be refused";
@@ -102,14 +104,19 @@ TEST(FileModes, ADirectoryThatMayNotBeSearchedIsAccessRefused) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (as_root && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(9);
-    DataFile file;
-    int errno_value = 0;
-    const int error =
-        DataFile::Open("theirs", "tipparam", DataFile::Access::kRead, file, nullptr, &errno_value);
-    const std::string said = OpenFailure(error, errno_value, "tipparam", "theirs", "run init");
-    const bool told = said.find("access refused to the directory") != std::string::npos &&
-                      said.find("run init") == std::string::npos;
-    _exit(error == 5 ? (told ? 0 : 2) : 1);
+    // The directory itself, and one inside it, which cannot even be looked at.
+    for (const char* directory : {"theirs", "theirs/inner"}) {
+      DataFile file;
+      int errno_value = 0;
+      const int error = DataFile::Open(directory, "tipparam", DataFile::Access::kRead, file,
+                                       nullptr, &errno_value);
+      const std::string said = OpenFailure(error, errno_value, "tipparam", directory, "run init");
+      const bool told = said.find("access refused to the directory") != std::string::npos &&
+                        said.find("run init") == std::string::npos;
+      if (error != 5) _exit(1);
+      if (!told) _exit(2);
+    }
+    _exit(0);
   }
   int status = 0;
   waitpid(pid, &status, 0);

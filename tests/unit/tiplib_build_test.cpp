@@ -185,6 +185,38 @@ TEST(Tiplib, ALibraryHoldsAtMost32767Tips) {
   EXPECT_NE(Tiplib({"check", "big.ran"}).out.find("more than 32767 records"), std::string::npos);
 }
 
+// At the cap and either side of it: 19 and 20 problems are all shown, with no count after
+// them; the 21st is counted, in the singular.
+TEST(Tiplib, TheProblemsShownAtTheirLimit) {
+  TempDir dir;
+  const struct {
+    int problems;
+    const char* last_shown;
+    const char* counted;  // nothing where none is counted
+  } cases[] = {
+      {19, "s:37:6: U+2603", nullptr},
+      {20, "s:39:6: U+2603", nullptr},
+      {21, "s:39:6: U+2603", "... and 1 more problem (--all-problems shows them)\n"},
+      {22, "s:39:6: U+2603", "... and 2 more problems (--all-problems shows them)\n"},
+  };
+  for (const auto& c : cases) {
+    std::string source;
+    for (int i = 0; i < c.problems; ++i) source += "snow \xE2\x98\x83\n%\n";
+    WriteFile("s", source);
+    const Output built = Tiplib({"build", "s"});
+    EXPECT_NE(built.err.find(c.last_shown), std::string::npos) << c.problems << "\n" << built.err;
+    EXPECT_EQ(Occurrences(built.err, ": U+2603"),
+              static_cast<std::size_t>(std::min(c.problems, 20)))
+        << c.problems;
+    if (c.counted) {
+      EXPECT_NE(built.err.find(c.counted), std::string::npos) << c.problems << "\n" << built.err;
+    } else {
+      EXPECT_EQ(built.err.find("more problem"), std::string::npos) << c.problems << "\n"
+                                                                   << built.err;
+    }
+  }
+}
+
 TEST(Tiplib, ProblemsComeInLineOrderAndStopAfterTwenty) {
   TempDir dir;
   std::string source;

@@ -255,6 +255,16 @@ TEST(TiplibMessages, AnEndlessWordIsNamedByItsStart) {
   EXPECT_NE(built.err.find(longer), std::string::npos) << built.err.substr(0, 600);
   EXPECT_NE(built.err.find(named), std::string::npos) << built.err.substr(0, 300);
   EXPECT_LT(built.err.size(), 1000u);
+  // At the limit: a word of 80 characters is named whole, one of 81 by its start.
+  for (const std::size_t length : {79u, 80u, 81u}) {
+    WriteFile("word.txt", std::string(length, 'v') + "\n");
+    const Output word = Tiplib({"build", "word.txt", "--wrap", "-o", "word.ran"});
+    const std::string whole = "the word " + std::string(length, 'v') + " shows cut";
+    const std::string start = "the word " + std::string(80, 'v') + "... (" +
+                              std::to_string(length) + " characters) shows cut";
+    EXPECT_NE(word.err.find(length <= 80 ? whole : start), std::string::npos) << length << "\n"
+                                                                              << word.err;
+  }
 }
 
 // With --wrap too, a line over what is kept of it is named by its real length.
