@@ -240,6 +240,19 @@ TEST(TerminalKeys, APasteIsOneKey) {
       EXPECT_GT(out.rfind("\x1b[?2004l"), out.rfind("\x1b[?2004h")) << "put back at the end";
     }
   }
+  // At the burst's limit, typed at once where the terminal marks no pastes: fifteen
+  // characters are fifteen keys, sixteen are a paste, one key.
+  for (const int count : {15, 16}) {
+    LibraryDir dir(40);
+    VtermSession session(Viewer({"-s"}, {{"TERM", "screen"}}));
+    ASSERT_TRUE(WaitForPage(session, 1));
+    session.Send(std::string(static_cast<std::size_t>(count), 'k'));
+    const int page = count == 16 ? 2 : 1 + count;
+    ASSERT_TRUE(WaitForPage(session, page)) << count << "\n" << session.ScreenText();
+    EXPECT_FALSE(WaitForPage(session, page + 1, 400ms)) << count << ": more pages";
+    session.Send("\x1b");
+    EXPECT_EQ(ExitCode(session.WaitExit()), 0) << count;
+  }
   // A fast typist's keys during the animation: each its own page.
   LibraryDir dir(10);
   VtermSession session(Viewer({"-s"}, {{"TERM", "screen"}}));

@@ -265,6 +265,10 @@ TEST(SafeWrite, ASaveRemovesOnlyItsOwnLeftovers) {
         ASSERT_EQ(chown(ScratchName("", 3).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
         kept.insert(ScratchName("", 3));
       }
+      // A second leftover, past the kept ones: every slot up to the first free one is looked at.
+      const int next_slot = geteuid() == 0 && nobody != nullptr ? 4 : 3;
+      WriteFile(ScratchName("", next_slot), "left by another killed save");
+      MakeOld(ScratchName("", next_slot));
       std::string target = "tipparam";
       ReplaceOptions options;
       FileCalls calls = fs.calls;
