@@ -194,7 +194,7 @@ clean:
 # clang-tidy over the product code, with the checks .clang-tidy names: bugprone, performance
 # and the static analyzer. Uses the test build's compile commands.
 LINT_SOURCES = $(shell git ls-files 'cp437/*.cpp' 'data/*.cpp' 'files/*.cpp' 'process/*.cpp' 'flow/*.cpp' 'present/*.cpp' 'stops/*.cpp' \
-	'screen/*.cpp' 'terminal/*.cpp' 'tiplib/*.cpp' 'tipview/*.cpp')
+	'screen/*.cpp' 'terminal/*.cpp' 'tip_text/*.cpp' 'tiplib/*.cpp' 'tipview/*.cpp')
 lint: clang-deps
 	$(call step,configure,lint,cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIPVIEW_TESTS=ON)
 	$(call step,build,lint,cmake --build $(TEST_BUILD) --target non_printing_table)

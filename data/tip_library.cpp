@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "data_file.h"
@@ -80,6 +81,23 @@ void DecodeTipRecord(std::span<const std::uint8_t, kTipRecordBytes> record, TipL
     const std::size_t length = stored[0] > kTipLineCapacity ? kTipLineCapacity : stored[0];
     tip_lines[line].Assign({reinterpret_cast<const char*>(stored + 1), length});
   }
+}
+
+void AppendTipRecord(std::span<const std::string> lines, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + kTipRecordBytes, '\0');
+  for (std::size_t i = 0; i < lines.size() && i < kTipLineCount; ++i) {
+    const std::size_t length = std::min(lines[i].size(), kTipLineCapacity);
+    char* stored = out.data() + start + i * kStoredLineBytes;
+    stored[0] = static_cast<char>(length);
+    lines[i].copy(stored + 1, length);
+  }
+}
+
+std::string EncodeTipRecord(std::span<const std::string> lines) {
+  std::string record;
+  AppendTipRecord(lines, record);
+  return record;
 }
 
 void FetchTip(TipLibraryState& library, bool random_mode, std::int16_t& tip_index,

@@ -17,7 +17,7 @@ inline constexpr const char* kTipFileName = "tips.ran";
 // What the tip fetch keeps across pages.
 struct TipLibraryState {
   ShortString<20> tip_file_name;  // kTipFileName
-  std::string directory;  // where the library is looked up; the current one when empty
+  std::string directory;          // where the library is looked up; the current one when empty
   std::uint32_t random_seed = 0;
   std::array<std::uint8_t, kTipRecordBytes> record_buffer{};
 };
@@ -32,6 +32,10 @@ void ChooseTip(std::int32_t tip_count, bool random_mode, std::uint32_t& random_s
 
 // The eight lines of a stored record, each length byte capped at 80.
 void DecodeTipRecord(std::span<const std::uint8_t, kTipRecordBytes> record, TipLines& tip_lines);
+// The record of a tip's lines, appended to `out`: eight length bytes, each followed by 80
+// character bytes; what lies past eight lines or 80 characters is not stored.
+void AppendTipRecord(std::span<const std::string> lines, std::string& out);
+std::string EncodeTipRecord(std::span<const std::string> lines);
 
 // Opens the library, chooses and reads the record, advances tip_index past it and closes the
 // library again. Every failure stops the run with its error number.

@@ -10,6 +10,7 @@
 
 #include "ascii.h"
 #include "commands.h"
+#include "counted.h"
 #include "interruption.h"
 #include "library_file.h"
 #include "safe_text.h"

@@ -4,6 +4,7 @@
 
 #include "byte_blocks.h"
 #include "commands.h"
+#include "counted.h"
 #include "cp437.h"
 #include "library_reading.h"
 #include "tip_layout.h"

@@ -14,23 +14,6 @@
 
 namespace tipview {
 
-void AppendTipRecord(const SourceTip& tip, std::string& out) {
-  const std::size_t start = out.size();
-  out.resize(start + kTipRecordBytes, '\0');
-  for (std::size_t i = 0; i < tip.size() && i < kTipLineCount; ++i) {
-    const std::size_t length = std::min(tip[i].size(), kTipLineCapacity);
-    char* stored = out.data() + start + i * kStoredLineBytes;
-    stored[0] = static_cast<char>(length);
-    tip[i].copy(stored + 1, length);
-  }
-}
-
-std::string EncodeTipRecord(const SourceTip& tip) {
-  std::string record;
-  AppendTipRecord(tip, record);
-  return record;
-}
-
 std::size_t RecordLines(const TipRecord& record, TipLines& lines) {
   DecodeTipRecord(record, lines);
   std::size_t used = lines.size();

@@ -6,17 +6,11 @@
 #include <string>
 
 #include "buffered_reader.h"
-#include "tip_source.h"
 #include "tip_types.h"
 
 namespace tipview {
 
 using TipRecord = std::array<std::uint8_t, kTipRecordBytes>;
-
-// The 648-byte record of a tip: eight length bytes, each followed by 80 character bytes.
-std::string EncodeTipRecord(const SourceTip& tip);
-// The same, appended to `out`.
-void AppendTipRecord(const SourceTip& tip, std::string& out);
 
 // A record's lines into `lines`: how many there are, trailing empty lines left out.
 std::size_t RecordLines(const TipRecord& record, TipLines& lines);

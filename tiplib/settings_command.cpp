@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands.h"
+#include "counted.h"
 #include "data_file.h"
 #include "held_signals.h"
 #include "number_syntax.h"

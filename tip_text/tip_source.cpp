@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "byte_blocks.h"
+#include "counted.h"
 #include "cp437.h"
 #include "cp437_text.h"
 #include "tip_layout.h"
 #include "tip_types.h"
 #include "tip_words.h"
-#include "wording.h"
 
 namespace tipview {
 
