@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -266,10 +265,10 @@ Settings LoadSettings(const std::string& directory, std::string& found, const Lo
   if (lock_error != 0 && lock_error != ENOLCK)
     StopWithError(ErrorNumberFor(lock_error), location::kSettingsLoadLock,
                   lock_error == EWOULDBLOCK
-                      ? where +
-                            " is locked by another program, which has not let "
-                            "go of it in 2 seconds; try again when it is done"
-                      : "cannot lock " + where + ": " + std::strerror(lock_error));
+                      ? where + " is locked by another program, which has not let go of it in " +
+                            std::to_string(kLockWait.count() / 1000) +
+                            " seconds; try again when it is done"
+                      : "cannot lock " + where + ": " + SystemErrorInWords(lock_error));
   ByteReader reader(file.fd(), kMostBytesRead);
   const Settings settings = ReadSettings(reader, where, reading);
   if (const int error = file.Close())

@@ -21,10 +21,17 @@ std::string ErrorInWords(int error_number) {
       return "too many open files";
     case error_number::kAccessDenied:
       return "access refused";
+    case error_number::kShortRecord:
+      return "no whole tip record";
     case error_number::kDiskFull:
       return "disk full";
+    case error_number::kBadNumber:
+      return "a colour that is no number";
+    case error_number::kNoMemory:
+      return "no memory";
     default:
-      return std::strerror(error_number);
+      // Any other number a run stops with is the failed call's errno.
+      return SystemErrorInWords(error_number);
   }
 }
 

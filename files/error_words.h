@@ -4,8 +4,9 @@
 
 namespace tipview {
 
-// An error number in words: "not found", "access refused", "disk full", or the system's
-// own message.
+// An error number in words: the program's own numbers in their own ("not found", "access
+// refused", "no whole tip record", "disk full", ...), never the system's words for the errno
+// of the same value; any other number is the errno of the call that failed, in its words.
 std::string ErrorInWords(int error_number);
 // A failed call's errno in words: the system's own message for it ("disk full" for a full
 // disk), never the words of another meaning of its error number (EIO is 5, as access

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -353,7 +352,7 @@ std::string DescribeFailure(const WriteFailure& failure, std::string_view words)
 }
 
 std::string DescribeFailure(const WriteFailure& failure) {
-  return DescribeFailure(failure, std::strerror(failure.errno_value));
+  return DescribeFailure(failure, SystemErrorInWords(failure.errno_value));
 }
 
 WriteFailure ReplaceFile(const std::string& path, std::string_view bytes,

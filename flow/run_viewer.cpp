@@ -85,7 +85,7 @@ void EndRun(RunState& state, Console& console, const FileCalls& calls) {
 
 int RunViewer(std::span<const char* const> arguments, Terminal& terminal, const FileCalls& calls,
               std::string* said_after) {
-  terminal.RequireWhole(kFrameRect, kTooSmallNotice);
+  terminal.RequireWhole(kFrameRect, TooSmallNotice());
   Console console(terminal);
   RunState state;
   StartUp(state, console, arguments);

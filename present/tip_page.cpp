@@ -13,8 +13,11 @@ constexpr auto kFrameTop = static_cast<std::int16_t>(kFrameRect.top);
 constexpr auto kFrameRight = static_cast<std::int16_t>(kFrameRect.right);
 constexpr auto kFrameBottom = static_cast<std::int16_t>(kFrameRect.bottom);
 constexpr std::int16_t kDoubleBorder = 2;
-// The text window: the frame's inside less its leftmost column.
-constexpr std::uint8_t kTextLeft = 12, kTextTop = 3, kTextRight = 52, kTextBottom = 20;
+// The text window inside the frame: within its border, a blank column on the left.
+constexpr auto kTextLeft = static_cast<std::uint8_t>(kFrameRect.left + 2);
+constexpr auto kTextTop = static_cast<std::uint8_t>(kFrameRect.top + 1);
+constexpr auto kTextRight = static_cast<std::uint8_t>(kFrameRect.right - 1);
+constexpr auto kTextBottom = static_cast<std::uint8_t>(kFrameRect.bottom - 1);
 constexpr std::uint8_t kVersionRow = 17;
 
 std::uint8_t Low8Bits(std::int16_t colour) {
@@ -27,6 +30,13 @@ std::string_view WithoutTrailingSpaces(std::string_view text) {
 }
 
 }  // namespace
+
+std::string_view TooSmallNotice() {
+  static const std::string notice = "tipview: make the window at least " +
+                                    std::to_string(kFrameRect.right) + "x" +
+                                    std::to_string(kFrameRect.bottom) + ", or press ESC";
+  return notice;
+}
 
 std::string Banner(std::int16_t tip_index) {
   return std::string(kBanner) + std::to_string(tip_index);

@@ -19,12 +19,11 @@ inline constexpr std::string_view kPrompt = "ESC to exit, any other key for more
 inline constexpr std::string_view kVersionLabel = "Kestrane version ";
 // How many columns of page line 16 the version line covers.
 inline constexpr std::size_t kVersionLineWidth = kVersionLabel.size() + kVersion.size();
-// What a terminal too small for the frame shows instead.
-inline constexpr std::string_view kTooSmallNotice =
-    "tipview: make the window at least 53x21, or press ESC";
 // Where every page's frame stands on the screen; a terminal shows the page only where it
 // shows the whole frame.
 inline constexpr ScreenRect kFrameRect{10, 2, 53, 21};
+// What a terminal too small for the frame shows instead: the size it needs, from the frame.
+std::string_view TooSmallNotice();
 
 // One tip page as it reads, part by part, top to bottom.
 struct PageText {

@@ -10,7 +10,7 @@ namespace tipview {
 
 namespace {
 
-// tiplib's only global: the signal its handler recorded.
+// The signal tiplib's handler recorded: global because the handler must reach it.
 std::atomic<int> g_interrupting_signal{0};
 
 void Record(int signal_number) {

@@ -1,8 +1,6 @@
 #include "stop_with_error.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 namespace tipview {

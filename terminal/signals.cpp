@@ -31,8 +31,9 @@ void ForEachRecorded(Action action) {
   ForEachEndingSignal(action);
 }
 
-// The program's only global: what the signal handlers record, and what the crash handler
-// needs to hand the terminal back. Handlers touch nothing else.
+// What the signal handlers record, and what the crash handler needs to hand the terminal
+// back: global because a handler must reach it, as the dispositions found at the start
+// (signal_dispositions.cpp) are for the same reason. Handlers touch nothing else.
 struct SignalState {
   std::atomic<unsigned> pending{0};
   std::atomic<int> ending{0};  // the first recorded signal that ends the process

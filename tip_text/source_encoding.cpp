@@ -10,6 +10,7 @@
 
 #include "ascii.h"
 #include "byte_blocks.h"
+#include "error_words.h"
 #include "safe_text.h"
 
 namespace tipview {
@@ -123,7 +124,7 @@ std::string SourceDecoder::Start(const std::string& from) {
   // The first bytes: a pipe may give them a few at a time.
   while (in_end_ < kLookedAt && ReadMore()) {
   }
-  if (!ended_ && in_end_ == 0 && errno != EINTR) return std::strerror(errno);
+  if (!ended_ && in_end_ == 0 && errno != EINTR) return SystemErrorInWords(errno);
   const std::string_view start(in_.data(), in_end_);
   if (!from.empty() && !IsUtf8(from))
     encoding_ = from;

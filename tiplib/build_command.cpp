@@ -5,12 +5,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "ascii.h"
 #include "commands.h"
 #include "counted.h"
+#include "error_words.h"
 #include "interruption.h"
 #include "library_file.h"
 #include "safe_text.h"
@@ -116,7 +116,7 @@ class LibraryOutput {
       if (S_ISDIR(target.st_mode)) return "a directory, not a file to write";
       kind_ = Kind::kDevice;
       device_fd_ = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (device_fd_ < 0) return std::strerror(errno);
+      if (device_fd_ < 0) return SystemErrorInWords(errno);
       return BeginScratch();
     }
     kind_ = Kind::kFile;
@@ -168,13 +168,13 @@ class LibraryOutput {
                               [this](const char* data, std::size_t size, std::size_t) {
                                 return write(device_fd_, data, size);
                               })) {
-        return std::strerror(error);
+        return SystemErrorInWords(error);
       }
     }
     if (std::ferror(scratch_)) return ScratchFailure(errno);
     // Only what arrived counts: a closed or full standard output is a failed build.
     if (kind_ == Kind::kStandardOutput && !out.Flush())
-      return out.Error() ? std::strerror(out.Error()) : "cannot write";
+      return out.Error() ? SystemErrorInWords(out.Error()) : "cannot write";
     return {};
   }
 
@@ -222,10 +222,6 @@ void Summarise(const BuildCounts& counts, std::size_t skipped_named, bool wrap, 
            "the longer tips fit\n";
 }
 
-}  // namespace
-
-namespace {
-
 // What the command line asks of a build.
 struct BuildOptions {
   std::optional<std::string> output;  // tips.ran where none is named
@@ -267,7 +263,7 @@ std::string Open(const std::string& path, const std::string& output, OpenSource&
   // Names from the command line are shown safely: a newline or an escape in one acts as none.
   source.name = path == "-" ? "standard input" : SafeText(path);
   source.fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source.fd < 0) return source.name + ": " + std::strerror(errno);
+  if (source.fd < 0) return source.name + ": " + SystemErrorInWords(errno);
   if (fstat(source.fd, &source.info) != 0 || S_ISDIR(source.info.st_mode))
     return source.name + ": not a file to read";
   struct stat output_info;
@@ -363,7 +359,7 @@ int ReportSourceEnd(const OpenSource& source, const SourceDecoder& decoder,
     report.Finish();
     err << "tiplib: " << source.name << ": "
         << (error == EILSEQ && !decoder.Failure().empty() ? decoder.Failure()
-                                                          : std::string(std::strerror(error)))
+                                                          : SystemErrorInWords(error))
         << "; nothing written\n";
     return tiplib_exit::kBadInput;
   }
@@ -446,10 +442,6 @@ int Refusal(const BuildCounts& counts, const std::vector<OpenSource>& read, Text
   }
   return tiplib_exit::kDone;
 }
-
-}  // namespace
-
-namespace {
 
 int Build(const BuildOptions& options, const Call& call) {
   if (call.positional.empty()) return call.Refuse("no SOURCE given");

@@ -1,9 +1,9 @@
 #include "command.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ascii.h"
+#include "error_words.h"
 #include "safe_text.h"
 
 namespace tipview {
@@ -173,7 +173,7 @@ int FinishOutput(TextOut& out, TextOut& err, int status) {
   if (out.Flush()) return status;
   const int error = out.Error();
   err << "tiplib: cannot write the output"
-      << (error ? std::string(": ") + std::strerror(error) : "") << "\n";
+      << (error ? std::string(": ") + SystemErrorInWords(error) : "") << "\n";
   return tiplib_exit::kBadInput;
 }
 

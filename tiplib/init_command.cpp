@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "commands.h"
 #include "data_file.h"
 #include "error_numbers.h"
+#include "error_words.h"
 #include "held_signals.h"
 #include "library_file.h"
 #include "lookup.h"
@@ -33,7 +33,7 @@ std::string MakeDirectory(const std::string& directory, TextOut& err) {
   for (std::size_t at = 1; at <= directory.size(); ++at) {
     if (at < directory.size() && directory[at] != '/') continue;
     const std::string part = directory.substr(0, at);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return std::strerror(errno);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return SystemErrorInWords(errno);
   }
   err << "tiplib: made the directory " << SafeText(directory) << "\n";
   return {};

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "error_words.h"
 #include "scratch_file.h"
 #include "tip_library.h"
 #include "write_all.h"
@@ -39,15 +39,15 @@ std::string CopyStream(int from, int kept) {
           return write(kept, data, size);
         }))
       return ScratchFailure(error);
-  return stream.Error() ? std::strerror(stream.Error()) : std::string();
+  return stream.Error() ? SystemErrorInWords(stream.Error()) : std::string();
 }
 }  // namespace
 
 std::string LibraryReader::Open(const std::string& path) {
   fd_ = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) return std::strerror(errno);
+  if (fd_ < 0) return SystemErrorInWords(errno);
   struct stat info;
-  if (fstat(fd_, &info) != 0) return std::strerror(errno);
+  if (fstat(fd_, &info) != 0) return SystemErrorInWords(errno);
   if (path == "-" && !S_ISREG(info.st_mode)) {
     // A stream is read once, into a scratch file that goes with the reader.
     const int kept = OpenScratchFile();
@@ -58,7 +58,7 @@ std::string LibraryReader::Open(const std::string& path) {
     }
     close(fd_);
     fd_ = kept;
-    if (fstat(fd_, &info) != 0) return std::strerror(errno);
+    if (fstat(fd_, &info) != 0) return SystemErrorInWords(errno);
   }
   if (!S_ISREG(info.st_mode)) return "not a regular file";
   records_ = static_cast<std::size_t>(TipCountForLength(info.st_size));
@@ -66,7 +66,7 @@ std::string LibraryReader::Open(const std::string& path) {
   // Read whole from its start, as its record count is: standard input may stand part way in.
   reader_.emplace(fd_, kPiece);
   reader_->Restart(0);
-  return reader_->Error() == 0 ? std::string{} : std::strerror(reader_->Error());
+  return reader_->Error() == 0 ? std::string{} : SystemErrorInWords(reader_->Error());
 }
 
 bool LibraryReader::LooksLikeText() {
@@ -105,7 +105,7 @@ bool LibraryReader::LooksLikeStrfileIndex() {
 
 std::string LibraryReader::Next(TipRecord& record) {
   if (reader_->Take(record.data(), record.size()) == record.size()) return {};
-  if (reader_->Error() != 0) return std::strerror(reader_->Error());
+  if (reader_->Error() != 0) return SystemErrorInWords(reader_->Error());
   return "the file has become shorter";
 }
 

@@ -10,9 +10,9 @@
 #include "signals.h"
 #include "standard_streams.h"
 #include "stop_with_error.h"
-#include "terminal_controls.h"
 #include "tty_terminal.h"
 #include "usage.h"
+#include "utf8_locale.h"
 
 namespace {
 

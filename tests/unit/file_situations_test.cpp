@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "commands.h"
+#include "error_words.h"
 #include "paths.h"
 #include "settings_file.h"
 #include "stop_number.h"
@@ -242,7 +243,7 @@ TEST(FileSituations, ALibraryBuiltOntoAFullDiskLeavesTheOldOne) {
   WriteFile("source.txt", source);
   TextOut out, err;
   EXPECT_EQ(RunTiplib({"build", "source.txt", "-o", "mnt/tips.ran"}, out, err), 1);
-  EXPECT_NE(err.Text().find("No space left on device"), std::string::npos) << err.Text();
+  EXPECT_NE(err.Text().find("disk full"), std::string::npos) << err.Text();
   EXPECT_EQ(ReadFile("mnt/tips.ran"), Library({"old"}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("mnt"),
                           std::filesystem::directory_iterator{}),
@@ -251,4 +252,24 @@ TEST(FileSituations, ALibraryBuiltOntoAFullDiskLeavesTheOldOne) {
 }
 
 }  // namespace
+// The program's own numbers in their own words, never the system's for the errno of the same
+// value (100 is ENETDOWN, 106 EISCONN, 203 none); every other number is an errno.
+TEST(FileSituations, TheProgramsOwnNumbersAreInTheirOwnWords) {
+  const struct {
+    int number;
+    const char* words;
+  } own[] = {{2, "not found"},
+             {3, "no such directory"},
+             {4, "too many open files"},
+             {5, "access refused"},
+             {100, "no whole tip record"},
+             {101, "disk full"},
+             {106, "a colour that is no number"},
+             {203, "no memory"}};
+  for (const auto& o : own) EXPECT_EQ(ErrorInWords(o.number), o.words) << o.number;
+  EXPECT_EQ(ErrorInWords(EXDEV), std::strerror(EXDEV));
+  EXPECT_EQ(SystemErrorInWords(ENOSPC), "disk full");
+  EXPECT_EQ(SystemErrorInWords(EIO), std::strerror(EIO));
+}
+
 }  // namespace tipview

@@ -403,7 +403,7 @@ TEST(Tiplib, OutputThatCannotBeWrittenIsAnError) {
     TextOut err;
     EXPECT_EQ(RunTiplib(command, full, err), 1) << command[0];
     close(full_fd);
-    EXPECT_NE(err.Text().find("cannot write the output: No space left on device"),
+    EXPECT_NE(err.Text().find("cannot write the output: disk full"),
               std::string::npos)
         << command[0] << ": " << err.Text();
   }
