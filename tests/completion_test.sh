@@ -3,6 +3,7 @@
 set -u
 export LC_ALL=C
 docs=$1
+tiplib=$2
 source "$docs/completion/tiplib"
 source "$docs/completion/tipview"
 scratch=$(mktemp -d) || exit 1
@@ -53,6 +54,14 @@ offers tiplib due --e -- --every
 offers tiplib due --every d -- day
 offers tiplib due d -- dir
 offers tiplib init d -- dir
+# The commands and each command's options, as tiplib's own help declares them: what Tab
+# offers is that table, whatever is added to it.
+commands=$("$tiplib" --help | sed -n 's/^  tiplib \([a-z]*\).*/\1/p' | sort | tr '\n' ' ' | sed 's/ $//')
+offers tiplib '' -- --help --version $commands
+for command in $commands; do
+  declared=$("$tiplib" "$command" --help | sed -n 's/^  \(-[^ ]*\)\( [^ ,]*\)*, \(--[a-z-]*\).*/\1 \3/p; s/^  \(--[a-z-]*\).*/\1/p')
+  offers tiplib "$command" - -- $(printf '%s\n' $declared --help | sort)
+done
 offers tipview - -- --help --version -S -s
 offers tipview -s '' --
 [ $failed = 0 ] && echo "completion: all cases offer what they should"

@@ -13,6 +13,7 @@
 #include "error_words.h"
 #include "interruption.h"
 #include "library_file.h"
+#include "page_geometry.h"
 #include "safe_text.h"
 #include "safe_write.h"
 #include "scratch_file.h"
@@ -20,6 +21,7 @@
 #include "source_lines.h"
 #include "tip_library.h"
 #include "tip_source.h"
+#include "tip_types.h"
 #include "wording.h"
 #include "write_all.h"
 
@@ -491,29 +493,32 @@ int Build(const BuildOptions& options, const Call& call) {
 }  // namespace
 
 const Command& BuildCommand() {
+  static const std::string all_problems =
+      "show every problem, not the first " + std::to_string(kMostProblemsShown);
   static const Command command = DeclareCommand<BuildOptions>(
       "build",
-      "tiplib build SOURCE... [-o FILE] [--from ENCODING] [--wrap] [--skip] [--replace] "
-      "[--all-problems]",
-      "Makes a tip library (default tips.ran) from UTF-8 text files, in order, whose tips are\n"
-      "separated by lines holding only %, as cookie files are. Tabs are expanded to\n"
-      "8 columns, typographic quotes, dashes and the like take their nearest form.\n"
-      "Each tip has at most 8 lines of at most 80 characters and must fit one page\n"
-      "of the viewer (15 lines of 40 columns). SOURCE - reads standard input;\n"
-      "-o - writes standard output. Nothing is written when a tip does not fit.\n"
-      "  -o FILE, --output FILE  the library to write\n"
-      "  --from ENCODING  the encoding of the sources after it where they are not UTF-8\n"
-      "           (latin1, cp1252, utf-16, ...: any that iconv knows); given after\n"
-      "           every source, of them all; a UTF-16 or UTF-32 byte order mark is read\n"
-      "           without it. tiplib build new.txt --from latin1 old.txt reads each right\n"
-      "  --wrap   re-flow each paragraph of a tip to 80 columns first\n"
-      "  --skip   leave out the tips that do not fit, naming each\n"
-      "  --replace  put ? for a character with no form at all, counted\n"
-      "  --all-problems  show every problem, not the first 20\n",
-      {Value("--output", &BuildOptions::output, 'o'), PlacedValues("--from", &BuildOptions::from),
-       Flag("--wrap", &BuildOptions::wrap), Flag("--skip", &BuildOptions::skip),
-       Flag("--replace", &BuildOptions::replace),
-       Flag("--all-problems", &BuildOptions::all_problems)},
+      {"SOURCE...",
+       "Makes a tip library (default tips.ran) from UTF-8 text files, in order, whose tips are\n"
+       "separated by lines holding only %, as cookie files are. Tabs are expanded to\n"
+       "8 columns, typographic quotes, dashes and the like take their nearest form.\n"
+       "Each tip has at most " +
+           std::to_string(kTipLineCount) + " lines of at most " + std::to_string(kTipLineCapacity) +
+           " characters and must fit one page\n"
+           "of the viewer (" +
+           std::to_string(kWholeLinesShown) + " lines of " + std::to_string(kPageWidth) +
+           " columns). SOURCE - reads standard input;\n"
+           "-o - writes standard output. Nothing is written when a tip does not fit.\n"},
+      {Value("--output", &BuildOptions::output, "FILE", "the library to write", 'o'),
+       PlacedValues("--from", &BuildOptions::from, "ENCODING",
+                    "the encoding of the sources after it where they are not UTF-8\n"
+                    "(latin1, cp1252, utf-16, ...: any that iconv knows); given after\n"
+                    "every source, of them all; a UTF-16 or UTF-32 byte order mark is read\n"
+                    "without it. tiplib build new.txt --from latin1 old.txt reads each right"),
+       Flag("--wrap", &BuildOptions::wrap, "re-flow each paragraph of a tip to 80 columns first"),
+       Flag("--skip", &BuildOptions::skip, "leave out the tips that do not fit, naming each"),
+       Flag("--replace", &BuildOptions::replace,
+            "put ? for a character with no form at all, counted"),
+       Flag("--all-problems", &BuildOptions::all_problems, all_problems.c_str())},
       Build);
   return command;
 }

@@ -123,13 +123,19 @@ int Check(const NoOptions&, const Call& call) {
 
 const Command& CheckCommand() {
   static const Command command = DeclareCommand<NoOptions>(
-      "check", "tiplib check LIB",
-      "Reports the record count and what the viewer or extract would stumble on: a\n"
-      "trailing partial record, length bytes over 80, empty records, bytes the viewer\n"
-      "acts on as screen controls, lines extract cannot give back as stored, tips that\n"
-      "do not fit a page, more than 32767 records. (Long words are a matter of the\n"
-      "source: build warns of them.) Exits 0 when there is nothing to report, 1\n"
-      "otherwise.\n",
+      "check",
+      {"LIB",
+       "Reports the record count and what the viewer or extract would stumble on: a\n"
+       "trailing partial record, length bytes over " +
+           std::to_string(kTipLineCapacity) +
+           ", empty records, bytes the viewer\n"
+           "acts on as screen controls, lines extract cannot give back as stored, tips "
+           "that\n"
+           "do not fit a page, more than " +
+           std::to_string(kMostTips) +
+           " records. (Long words are a matter of the\n"
+           "source: build warns of them.) Exits 0 when there is nothing to report, 1\n"
+           "otherwise.\n"},
       {}, Check);
   return command;
 }

@@ -177,4 +177,49 @@ int FinishOutput(TextOut& out, TextOut& err, int status) {
   return tiplib_exit::kBadInput;
 }
 
+namespace {
+
+// An option as the help names it: its short form first where it has one, then its long
+// form, each with the names of its values.
+std::string HelpForm(const DeclaredOption& option) {
+  const std::string values =
+      *option.shown.values ? std::string(" ") + option.shown.values : std::string();
+  std::string form;
+  if (option.name.letter != 0) form = std::string("-") + option.name.letter + values + ", ";
+  return form + option.name.name + values;
+}
+
+}  // namespace
+
+std::string UsageLine(std::string_view name, const CommandText& text,
+                      const std::vector<DeclaredOption>& options) {
+  std::string usage = "tiplib " + std::string(name);
+  if (*text.operands) usage += std::string(" ") + text.operands;
+  for (const DeclaredOption& option : options) {
+    const std::string values =
+        *option.shown.values ? std::string(" ") + option.shown.values : std::string();
+    usage += " [";
+    usage += option.name.letter != 0 ? std::string("-") + option.name.letter : option.name.name;
+    usage += values + "]";
+  }
+  return usage;
+}
+
+std::string HelpText(const CommandText& text, const std::vector<DeclaredOption>& options) {
+  std::size_t column = 0;
+  for (const DeclaredOption& option : options) column = std::max(column, HelpForm(option).size());
+  std::string help = text.about;
+  for (const DeclaredOption& option : options) {
+    const std::string form = HelpForm(option);
+    help += "  " + form + std::string(column - form.size() + 2, ' ');
+    // Each further line of its words starts in the same column.
+    for (const char c : std::string_view(option.shown.help)) {
+      help += c;
+      if (c == '\n') help += std::string(column + 4, ' ');
+    }
+    help += '\n';
+  }
+  return help + text.after;
+}
+
 }  // namespace tipview

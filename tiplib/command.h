@@ -26,26 +26,39 @@ struct OptionName {
   int values = 0;
 };
 
-// An option of a command whose options are an `Options` struct: its name, and what the
-// parser does with its values there (told how many positional words came before it).
+// How an option shows in the usage line and in --help: the names of its values and what it
+// does (further lines after "\n").
+struct OptionShown {
+  const char* values = "";  // "FILE", "TEXT HIGH BACK"; nothing for a flag
+  const char* help = "";
+};
+
+// An option as declared: how it is written and how it shows.
+struct DeclaredOption {
+  OptionName name;
+  OptionShown shown;
+};
+
+// An option of a command whose options are an `Options` struct: its name, how it shows, and
+// what the parser does with its values there (told how many positional words came before it).
 template <typename Options>
 struct Option {
-  OptionName name;
+  DeclaredOption declared;
   std::function<void(Options&, std::vector<std::string>&&, std::size_t)> store;
 };
 
 // A flag: the field is set.
 template <typename Options>
-Option<Options> Flag(const char* name, bool Options::*field) {
-  return {{name}, [field](Options& options, std::vector<std::string>&&, std::size_t) {
+Option<Options> Flag(const char* name, bool Options::*field, const char* help) {
+  return {{{name}, {"", help}}, [field](Options& options, std::vector<std::string>&&, std::size_t) {
             options.*field = true;
           }};
 }
 // An option of one value: the field holds it.
 template <typename Options>
 Option<Options> Value(const char* name, std::optional<std::string> Options::*field,
-                      char letter = 0) {
-  return {{name, letter, 1},
+                      const char* value, const char* help, char letter = 0) {
+  return {{{name, letter, 1}, {value, help}},
           [field](Options& options, std::vector<std::string>&& values, std::size_t) {
             options.*field = std::move(values.front());
           }};
@@ -53,18 +66,20 @@ Option<Options> Value(const char* name, std::optional<std::string> Options::*fie
 // An option of `count` values: the field holds them in order.
 template <typename Options>
 Option<Options> Values(const char* name, int count,
-                       std::optional<std::vector<std::string>> Options::*field) {
-  return {{name, 0, count},
-          [field](Options& options, std::vector<std::string>&& values, std::size_t) {
-            options.*field = std::move(values);
+                       std::optional<std::vector<std::string>> Options::*field, const char* values,
+                       const char* help) {
+  return {{{name, 0, count}, {values, help}},
+          [field](Options& options, std::vector<std::string>&& given, std::size_t) {
+            options.*field = std::move(given);
           }};
 }
 // An option of one value that may come more than once, each for the positional words
 // after it: the field holds each value with how many came before it.
 template <typename Options>
 Option<Options> PlacedValues(const char* name,
-                             std::vector<std::pair<std::size_t, std::string>> Options::*field) {
-  return {{name, 0, 1},
+                             std::vector<std::pair<std::size_t, std::string>> Options::*field,
+                             const char* value, const char* help) {
+  return {{{name, 0, 1}, {value, help}},
           [field](Options& options, std::vector<std::string>&& values, std::size_t before) {
             (options.*field).emplace_back(before, std::move(values.front()));
           }};
@@ -108,26 +123,47 @@ std::string GivenWord(std::string_view word);
 // one rule for every number tiplib takes.
 std::optional<long> NumberArgument(std::string_view text, long least, long most);
 
+// What a command says of itself beside its options: the words it takes that are no options
+// ("SOURCE...", "LIB N", "[DIR]"), what it does, before the options in --help, and what
+// follows them there.
+struct CommandText {
+  const char* operands;
+  std::string about;
+  std::string after = {};
+};
+
+// The usage line and the --help text of a command, made from its declaration: each option
+// in the usage line by its short form where it has one, and in the help on a line of its
+// own, every option's words starting in one column.
+std::string UsageLine(std::string_view name, const CommandText& text,
+                      const std::vector<DeclaredOption>& options);
+std::string HelpText(const CommandText& text, const std::vector<DeclaredOption>& options);
+
 // One tiplib command, declared once: its name, usage line and help, how its arguments are
 // read, and what it does.
 struct Command {
   const char* name;
-  const char* usage;  // "tiplib show LIB N [--page]"
-  const char* help;   // what it does and its options, for --help
-  std::vector<OptionName> options;
+  std::string usage;  // "tiplib show LIB N [--page]"
+  std::string help;   // what it does and its options, for --help
+  std::vector<DeclaredOption> options;
   // Parses the arguments and runs the command; returns the exit code.
   std::function<int(const std::vector<std::string>& arguments, TextOut& out, TextOut& err)> run;
 };
 
 // A command of `Options`, its arguments parsed into that struct before `run` is called.
 template <typename Options>
-Command DeclareCommand(const char* name, const char* usage, const char* help,
+Command DeclareCommand(const char* name, const CommandText& text,
                        std::vector<Option<Options>> options,
                        int (*run)(const Options&, const Call&)) {
+  std::vector<DeclaredOption> declared;
   std::vector<OptionName> names;
-  names.reserve(options.size());
-  for (const Option<Options>& option : options) names.push_back(option.name);
-  return {name, usage, help, names,
+  for (const Option<Options>& option : options) {
+    declared.push_back(option.declared);
+    names.push_back(option.declared.name);
+  }
+  std::string usage = UsageLine(name, text, declared);
+  std::string help = HelpText(text, declared);
+  return {name, usage, std::move(help), std::move(declared),
           [usage, names, options = std::move(options), run](
               const std::vector<std::string>& arguments, TextOut& out, TextOut& err) {
             Options parsed{};

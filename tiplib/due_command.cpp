@@ -259,25 +259,27 @@ int Due(const DueOptions& options, const Call& call) {
 
 const Command& DueCommand() {
   static const Command command = DeclareCommand<DueOptions>(
-      "due", "tiplib due [DIR] [--every day|Nh|time|login] [--off|--on]",
-      "Says by its exit status whether a tip is due for DIR (default TIPVIEW_DIR, else the\n"
-      "current directory), and marks it taken in the same step: 0 where it is due, 1\n"
-      "where one was taken already. However many shells ask at once, one is told 0.\n"
-      "A tip is taken only where its page can be shown: DIR has tipparam and tips.ran,\n"
-      "and the terminal on standard output holds the frame; else it stays due.\n"
-      "The mark is the file tipshown beside tipparam. What is wrong with it (missing\n"
-      "directory, a mark that cannot be read or written) is said, and a tip is due.\n"
-      "  --every day    once each calendar day, in local time (the default)\n"
-      "  --every Nh     once every N hours (8h, 24h)\n"
-      "  --every time   every time it is asked\n"
-      "  --every login  once a login, however many windows, panes and shells it starts\n"
-      "  --off          no tip is due until --on; --on turns tips on again\n"
-      "In ~/.profile, only in an interactive shell on a terminal (so that su -c, ssh host\n"
-      "cmd and bash -l -c show none):\n"
-      "  case $- in *i*) [ -t 1 ] && tiplib due ~/.tips && TIPVIEW_DIR=~/.tips tipview -s;; esac\n"
-      "The README's set-up section gives the form for bash, zsh and fish.\n",
-      {Value("--every", &DueOptions::every), Flag("--off", &DueOptions::off),
-       Flag("--on", &DueOptions::on)},
+      "due",
+      {"[DIR]",
+       std::string("Says by its exit status whether a tip is due for DIR\n") + kDirDefault +
+           ", and marks it taken in the same\n"
+           "step: 0 where it is due, 1 where one was taken already. However many shells\n"
+           "ask at once, one is told 0. A tip is taken only where its page can be shown:\n"
+           "DIR has tipparam and tips.ran, and the terminal on standard output holds the\n"
+           "frame; else it stays due. The mark is the file tipshown beside tipparam. What\n"
+           "is wrong with it (missing directory, a mark that cannot be read or written) is\n"
+           "said, and a tip is due.\n",
+       "In ~/.profile, only in an interactive shell on a terminal (so that su -c, ssh host\n"
+       "cmd and bash -l -c show none):\n"
+       "  case $- in *i*) [ -t 1 ] && tiplib due ~/.tips && TIPVIEW_DIR=~/.tips tipview -s;; "
+       "esac\n"
+       "The README's set-up section gives the form for bash, zsh and fish.\n"},
+      {Value("--every", &DueOptions::every, "day|Nh|time|login",
+             "how often: day, once each calendar day, in local time (the default);\n"
+             "Nh, once every N hours (8h, 24h); time, every time it is asked;\n"
+             "login, once a login, however many windows, panes and shells it starts"),
+       Flag("--off", &DueOptions::off, "no tip is due until --on"),
+       Flag("--on", &DueOptions::on, "tips on again, due as --every says")},
       Due);
   return command;
 }

@@ -35,8 +35,7 @@ int Extract(const NoOptions&, const Call& call) {
 
 const Command& ExtractCommand() {
   static const Command command = DeclareCommand<NoOptions>(
-      "extract", "tiplib extract LIB", "Writes the library's source text: the inverse of build.\n",
-      {}, Extract);
+      "extract", {"LIB", "Writes the library's source text: the inverse of build.\n"}, {}, Extract);
   return command;
 }
 

@@ -114,10 +114,11 @@ int Init(const NoOptions&, const Call& call) {
 
 const Command& InitCommand() {
   static const Command command = DeclareCommand<NoOptions>(
-      "init", "tiplib init [DIR]",
-      "Writes a tipparam settings file (tip 0, the standard colours) and, where DIR has\n"
-      "no tips.ran, the sample library, in DIR (default TIPVIEW_DIR, else the current\n"
-      "directory), making DIR where it is missing. Never overwrites or removes a file.\n",
+      "init",
+      {"[DIR]", std::string("Writes a tipparam settings file (tip 0, the standard colours) and, "
+                            "where DIR has\nno tips.ran, the sample library, in DIR\n") +
+                    kDirDefault + ", making DIR where it is missing.\n" +
+                    "Never overwrites or removes a file.\n"},
       {}, Init);
   return command;
 }

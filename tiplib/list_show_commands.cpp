@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "cp437.h"
 #include "library_reading.h"
+#include "page_geometry.h"
 #include "safe_text.h"
 #include "tip_layout.h"
 #include "tip_page.h"
@@ -94,18 +95,18 @@ int Show(const ShowOptions& options, const Call& call) {
 
 const Command& ListCommand() {
   static const Command command = DeclareCommand<NoOptions>(
-      "list", "tiplib list LIB",
-      "Lists each tip's number, as the viewer shows it, and its first line.\n", {}, List);
+      "list", {"LIB", "Lists each tip's number, as the viewer shows it, and its first line.\n"}, {},
+      List);
   return command;
 }
 
 const Command& ShowCommand() {
-  static const Command command = DeclareCommand<ShowOptions>(
-      "show", "tiplib show LIB N [--page]",
-      "Shows tip N (from 1) as text.\n"
-      "  --page   as the viewer shows it: 40 columns, the first 15 lines whole and of\n"
-      "           the sixteenth what the version line leaves\n",
-      {Flag("--page", &ShowOptions::page)}, Show);
+  static const std::string page = "as the viewer shows it: " + std::to_string(kPageWidth) +
+                                  " columns, the first " + std::to_string(kWholeLinesShown) +
+                                  " lines whole and of\nthe last what the version line leaves";
+  static const Command command =
+      DeclareCommand<ShowOptions>("show", {"LIB N", "Shows tip N (from 1) as text.\n"},
+                                  {Flag("--page", &ShowOptions::page, page.c_str())}, Show);
   return command;
 }
 

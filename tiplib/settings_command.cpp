@@ -181,13 +181,16 @@ int ShowOrSet(const SettingsOptions& options, const Call& call) {
 
 const Command& SettingsCommand() {
   static const Command command = DeclareCommand<SettingsOptions>(
-      "settings", "tiplib settings [DIR] [--next N] [--colours TEXT HIGH BACK]",
-      "Shows the settings file of DIR (default TIPVIEW_DIR, else the current directory)\n"
-      "as the viewer reads it, and warns of line ends the viewer does not take.\n"
-      "  --next N    show tip N (as its banner numbers it) on the next page\n"
-      "  --colours TEXT HIGH BACK   the text, highlight and background colours, 0-255\n"
-      "The file is written whole or not at all, in CR LF.\n",
-      {Value("--next", &SettingsOptions::next), Values("--colours", 3, &SettingsOptions::colours)},
+      "settings",
+      {"[DIR]",
+       std::string("Shows the settings file of DIR ") + kDirDefault +
+           "\n"
+           "as the viewer reads it, and warns of line ends the viewer does not take.\n",
+       "The file is written whole or not at all, in CR LF.\n"},
+      {Value("--next", &SettingsOptions::next, "N",
+             "show tip N (as its banner numbers it) on the next page"),
+       Values("--colours", 3, &SettingsOptions::colours, "TEXT HIGH BACK",
+              "the text, highlight and background colours, 0-255")},
       ShowOrSet);
   return command;
 }
