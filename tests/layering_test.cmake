@@ -1,21 +1,10 @@
-# Every include of every product file against the layering, kept here as one table: a folder
-# may include its own headers and those of the folders its row names, and nothing else, so
-# that calls go one way. Run as `cmake -DSOURCE_DIR=... -P layering_test.cmake`.
+# Every include of every product file, and of every unit test filed by the folder it tests,
+# against the layering (layering.cmake): a folder may include its own headers and those of
+# the folders its row names, and nothing else, so that calls go one way; a folder's unit tests
+# may include the same, and the tests' own support. Run as
+# `cmake -DSOURCE_DIR=... -P layering_test.cmake`.
 cmake_minimum_required(VERSION 3.20)
-set(MAY_INCLUDE
-  "cp437:"
-  "tip_types:"
-  "stops:"
-  "files:cp437 stops"
-  "process:cp437 files stops"
-  "screen:cp437 stops"
-  "terminal:cp437 files process screen stops"
-  "data:cp437 files stops tip_types"
-  "present:cp437 screen tip_types"
-  "flow:cp437 data files present process screen stops tip_types"
-  "tip_text:cp437 files present process tip_types"
-  "tiplib:cp437 data files present process stops tip_text tip_types"
-  "tipview:cp437 flow present process stops terminal")
+include(${CMAKE_CURRENT_LIST_DIR}/layering.cmake)
 
 set(FOLDERS "")
 foreach(row ${MAY_INCLUDE})
@@ -52,10 +41,31 @@ foreach(header non_printing_table.h version.h)
   set(HOME_${header} ${GENERATED_${header}})
 endforeach()
 
+# The tests' support, which any test may include.
+file(GLOB support_headers RELATIVE ${SOURCE_DIR}/tests/support ${SOURCE_DIR}/tests/support/*.h)
+foreach(header ${support_headers})
+  set(HOME_${header} tests/support)
+endforeach()
+# The unit tests, each of the folder it is filed under.
+file(GLOB UNIT_TESTS ${SOURCE_DIR}/tests/unit/*/*.cpp)
+file(GLOB UNFILED_TESTS ${SOURCE_DIR}/tests/unit/*.cpp)
+
 set(FAULTS 0)
-foreach(path ${PRODUCT_FILES})
+foreach(path ${UNFILED_TESTS})
+  message(SEND_ERROR "${path} is filed under no folder of tests/unit/")
+  math(EXPR FAULTS "${FAULTS} + 1")
+endforeach()
+foreach(path ${PRODUCT_FILES} ${UNIT_TESTS})
   file(RELATIVE_PATH relative ${SOURCE_DIR} ${path})
   string(REGEX MATCH "^[^/]+" folder "${relative}")
+  if(folder STREQUAL "tests")
+    string(REGEX REPLACE "^tests/unit/([^/]+)/.*" "\\1" folder "${relative}")
+    if(NOT folder IN_LIST FOLDERS)
+      message(SEND_ERROR "${relative} is filed under ${folder}/, which is no product folder")
+      math(EXPR FAULTS "${FAULTS} + 1")
+      continue()
+    endif()
+  endif()
   file(STRINGS ${path} lines REGEX "^#include \"")
   foreach(line ${lines})
     string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
@@ -65,6 +75,9 @@ foreach(path ${PRODUCT_FILES})
       continue()
     endif()
     set(home ${HOME_${included}})
+    if(home STREQUAL "tests/support" AND relative MATCHES "^tests/")
+      continue()
+    endif()
     if(NOT home STREQUAL folder AND NOT home IN_LIST ALLOWED_${folder})
       message(SEND_ERROR
               "${relative} includes ${included} from ${home}/, which ${folder}/ may not include")
@@ -72,7 +85,35 @@ foreach(path ${PRODUCT_FILES})
     endif()
   endforeach()
 endforeach()
+# What each folder's CMakeLists links, against the same rows: a library of a folder links only
+# the libraries of the folders it may include.
+set(LIBRARY_OF_tiplib_core tiplib)
+foreach(folder ${FOLDERS})
+  if(NOT EXISTS ${SOURCE_DIR}/${folder}/CMakeLists.txt)
+    continue()
+  endif()
+  file(READ ${SOURCE_DIR}/${folder}/CMakeLists.txt build)
+  string(REGEX MATCHALL "target_link_libraries\\([^)]*\\)" links "${build}")
+  foreach(link ${links})
+    string(REGEX REPLACE "[ \t\r\n()]+" ";" words "${link}")
+    foreach(word ${words})
+      set(linked_folder ${word})
+      if(DEFINED LIBRARY_OF_${word})
+        set(linked_folder ${LIBRARY_OF_${word}})
+      endif()
+      if(linked_folder IN_LIST FOLDERS AND NOT linked_folder STREQUAL folder AND
+         NOT linked_folder IN_LIST ALLOWED_${folder})
+        message(SEND_ERROR "${folder}/CMakeLists.txt links ${word}, of ${linked_folder}/, "
+                           "which ${folder}/ may not include")
+        math(EXPR FAULTS "${FAULTS} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 list(LENGTH PRODUCT_FILES checked)
+list(LENGTH UNIT_TESTS tests)
 if(FAULTS EQUAL 0)
-  message(STATUS "the includes of ${checked} product files keep to the layering")
+  message(STATUS "the includes of ${checked} product files and ${tests} unit tests keep to the "
+                 "layering")
 endif()

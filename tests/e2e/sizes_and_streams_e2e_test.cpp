@@ -16,6 +16,7 @@
 
 #include "cp437.h"
 #include "e2e_support.h"
+#include "page_texts.h"
 #include "test_support.h"
 #include "vterm_session.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "e2e_support.h"
+#include "page_texts.h"
 #include "test_support.h"
 #include "tip_layout.h"
 #include "vterm_session.h"

@@ -120,11 +120,4 @@ int WaitForChild(pid_t pid, std::chrono::milliseconds timeout) {
   return status;
 }
 
-std::string RowText(const TextScreen& screen, int row, int first, int last) {
-  std::string text;
-  for (int column = first; column <= last; ++column)
-    text += static_cast<char>(screen.CharAt(column, row));
-  return text;
-}
-
 }  // namespace tipview::testing

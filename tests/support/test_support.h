@@ -8,16 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "settings_file.h"
-#include "text_screen.h"
-#include "tip_page.h"
-
 namespace tipview::testing {
-
-// The page's version line, from the build's own version number.
-inline const std::string kVersionLine = VersionLine();
-// The bytes of the settings `tiplib init` writes.
-inline const std::string kStandardSettingsText = SettingsText(kStandardSettings);
 
 // A fresh directory that is the current directory for the life of the object.
 class TempDir {
@@ -46,9 +37,6 @@ std::string Library(const std::vector<std::string>& first_lines);
 
 // A tip line of 80 characters in two-letter words: eight of them lay out to 17 page lines.
 std::string LongTipLine();
-
-// The characters of a screen row from column `first` to `last` (inclusive).
-std::string RowText(const TextScreen& screen, int row, int first = 1, int last = 80);
 
 // Every signal that was ignored back at its default action, none blocked, and files as large
 // as the hard limit allows: the state the tests and their programs must start from, whatever

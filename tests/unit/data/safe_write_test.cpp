@@ -18,6 +18,7 @@
 #include "locks.h"
 #include "scratch_file.h"
 #include "settings_file.h"
+#include "settings_texts.h"
 #include "test_support.h"
 
 namespace tipview {

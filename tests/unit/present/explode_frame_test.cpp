@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen_rows.h"
 #include "scripted_terminal.h"
 #include "test_support.h"
 

@@ -1,4 +1,6 @@
 // tiplib build: what it makes of a source, what it refuses, and what comes back.
+#include "page_texts.h"
+#include "settings_texts.h"
 #include "tiplib_tests.h"
 
 namespace tipview::testing {
@@ -403,8 +405,7 @@ TEST(Tiplib, OutputThatCannotBeWrittenIsAnError) {
     TextOut err;
     EXPECT_EQ(RunTiplib(command, full, err), 1) << command[0];
     close(full_fd);
-    EXPECT_NE(err.Text().find("cannot write the output: disk full"),
-              std::string::npos)
+    EXPECT_NE(err.Text().find("cannot write the output: disk full"), std::string::npos)
         << command[0] << ": " << err.Text();
   }
   // A library to standard output comes whole, or not at all.

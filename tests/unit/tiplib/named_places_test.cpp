@@ -1,11 +1,11 @@
-// Every place a user names a file, against every kind of thing the name can stand for.
+// Every place a user names a file to tiplib, against every kind of thing the name can stand
+// for.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "commands.h"
 #include "file_kinds.h"
-#include "key_trace.h"
 #include "test_support.h"
 #include "tiplib_run.h"
 
@@ -120,24 +120,6 @@ TEST(NamedPlaces, TheMarkOfDue) {
                            .fine = {"a regular file", "an empty file",
                                     "another user's link to a good file", "a dangling link"},
                            .refused_status = 0,
-                           .output = true});
-}
-
-// The key trace: trouble with it is a warning, the keys go on; a FIFO someone reads and a
-// device take the keys as a file does.
-TEST(NamedPlaces, TheKeyTrace) {
-  ExpectEveryKindAnswered({.what = "the key trace",
-                           .file = "trace",
-                           .good = "",
-                           .run =
-                               [](const std::string& dir) {
-                                 KeyTrace trace((dir + "/trace").c_str());
-                                 trace.Record("a", PcKey{.character = 'a'});
-                                 return PlaceRun{trace.Warning().empty() ? 0 : 1, trace.Warning()};
-                               },
-                           .fine = {"a regular file", "an empty file", "a dangling link",
-                                    "a FIFO with someone at its other end", "a device",
-                                    "a good file this user may not read"},
                            .output = true});
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "page_texts.h"
 #include "settings_file.h"
 
 namespace tipview {

@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "failing_calls.h"
+#include "page_texts.h"
 #include "plain_page.h"
 #include "run_stops.h"
 #include "run_viewer.h"
+#include "screen_rows.h"
 #include "scripted_terminal.h"
+#include "settings_texts.h"
 #include "stop_with_error.h"
 #include "test_support.h"
 #include "tip_layout.h"

@@ -1,4 +1,5 @@
 // tiplib's one option parser, for every command.
+#include "settings_texts.h"
 #include "tiplib_tests.h"
 
 namespace tipview::testing {

@@ -1,5 +1,6 @@
 // tiplib init and tiplib settings: the files the viewer reads, made and set.
 #include "safe_text.h"
+#include "settings_texts.h"
 #include "tiplib_tests.h"
 
 namespace tipview::testing {

@@ -2,6 +2,7 @@
 // about, the cause that is the cause.
 #include <cstdint>
 
+#include "settings_texts.h"
 #include "tiplib_tests.h"
 
 namespace tipview::testing {

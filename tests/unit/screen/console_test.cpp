@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "run_stops.h"
+#include "screen_rows.h"
 #include "scripted_terminal.h"
 #include "test_support.h"
 

@@ -12,6 +12,7 @@
 #include "failing_calls.h"
 #include "plain_page.h"
 #include "settings_file.h"
+#include "settings_texts.h"
 #include "stop_with_error.h"
 #include "test_support.h"
 #include "tip_library.h"
