@@ -23,6 +23,33 @@ namespace tipview {
 
 namespace {
 
+// The location code a save of the settings stops with where `step` fails.
+constexpr std::uint32_t SaveLocation(WriteStep step) {
+  switch (step) {
+    case WriteStep::kCheck:
+      return location::kSaveCheck;
+    case WriteStep::kLink:
+      return location::kSaveLink;
+    case WriteStep::kCreate:
+      return location::kSaveCreate;
+    case WriteStep::kOpenInPlace:
+      return location::kSaveOpenInPlace;
+    case WriteStep::kWrite:
+      return location::kSaveWrite;
+    case WriteStep::kCutToLength:
+      return location::kSaveCutToLength;
+    case WriteStep::kFlush:
+      return location::kSaveFlush;
+    case WriteStep::kClose:
+      return location::kSaveClose;
+    case WriteStep::kReplace:
+      return location::kSaveReplace;
+    case WriteStep::kLock:
+      return location::kSaveLock;
+  }
+  return location::kSaveCheck;
+}
+
 constexpr std::size_t kNumberTextLimit = 32;  // bytes of a number's text that count
 
 // The name the settings are written under when no file was found.

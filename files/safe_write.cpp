@@ -22,28 +22,6 @@
 
 namespace tipview {
 
-FileCalls::FileCalls()
-    : make_unnamed(OpenUnnamedFile),
-      make_named([](const char* path) {
-        return ::open(path, O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-      }),
-      open_in_place([](const char* path) {
-        return ::open(path, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-      }),
-      try_lock(TryLockFile),
-      fchmod(::fchmod),
-      fchown(::fchown),
-      pread(::pread),
-      write(::write),
-      pwrite(::pwrite),
-      ftruncate(::ftruncate),
-      fsync(::fsync),
-      close(::close),
-      rename(::rename),
-      link([](const char* from, const char* to) {
-        return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
-      }) {}
-
 namespace {
 
 // The errors of a file system that has no unnamed files (or a kernel that does not know

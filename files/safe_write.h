@@ -5,7 +5,7 @@
 
 #include "file_calls.h"
 #include "locks.h"
-#include "write_steps.h"
+#include "write_step.h"
 
 namespace tipview {
 

@@ -4,12 +4,12 @@
 
 #include "error_numbers.h"
 #include "error_words.h"
-#include "held_signals.h"
 #include "location_codes.h"
 #include "next_page.h"
 #include "run_state.h"
 #include "run_viewer.h"
 #include "settings_file.h"
+#include "signals_held.h"
 #include "stop_with_error.h"
 
 namespace tipview {

@@ -5,7 +5,6 @@
 
 #include "command_line.h"
 #include "error_numbers.h"
-#include "held_signals.h"
 #include "location_codes.h"
 #include "locks.h"
 #include "next_page.h"
@@ -13,6 +12,7 @@
 #include "random_draw.h"
 #include "safe_text.h"
 #include "settings_file.h"
+#include "signals_held.h"
 #include "stop_with_error.h"
 
 namespace tipview {
@@ -45,7 +45,7 @@ void StartUp(RunState& state, Console& console, std::span<const char* const> arg
   // A wait for the settings' lock keeps the terminal's signals and Ctrl-C acting.
   LoadRunSettings(state, arguments, [&console] {
     console.Pause(static_cast<std::uint16_t>(kLockRetryPause.count()));
-    console.CheckForBreak();
+    console.CheckBreak();
     return true;
   });
 }

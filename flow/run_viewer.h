@@ -31,7 +31,7 @@ void SaveRunSettings(RunState& state, const FileCalls& calls = {});
 std::string SettingsWarnings(const RunState& state);
 
 // The whole run on a terminal: tip pages until ESC. Returns the exit code; a failure or a
-// break request leaves by exception (RunStopped, BreakRequest, TerminalSignal).
+// break request leaves by exception (RunStopped, BreakRequest, RunEnded).
 // `calls` writes the settings file; tests hand in failing ones. `said_after`, where given,
 // gets what is to be told once the terminal is the user's again (SettingsWarnings), as soon
 // as it is known, so that every way out can tell it.

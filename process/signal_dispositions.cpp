@@ -31,7 +31,7 @@ bool SignalDispositions::Take(int signal_number, const struct sigaction& action,
     sigaction(signal_number, &before, nullptr);
     return false;
   }
-  // Taken again after ShowFound: what was found is what stood there then.
+  // Taken again after PutBackFound: what was found is what stood there then.
   g_dispositions.found[slot] = before;
   g_dispositions.taken[slot] = true;
   return true;
@@ -47,13 +47,13 @@ const struct sigaction& SignalDispositions::Found(int signal_number) {
                                 : kDefault;
 }
 
-void SignalDispositions::ShowFound(int signal_number) {
+void SignalDispositions::PutBackFound(int signal_number) {
   if (Taken(signal_number)) sigaction(signal_number, &Found(signal_number), nullptr);
 }
 
 void SignalDispositions::PutBackAll() {
   for (int s = 1; s < kSignalSlots; ++s) {
-    ShowFound(s);
+    PutBackFound(s);
     g_dispositions.taken[static_cast<std::size_t>(s)] = false;
   }
 }

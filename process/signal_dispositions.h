@@ -56,7 +56,7 @@ class SignalDispositions {
   static const struct sigaction& Found(int signal_number);
   // Puts back what was found, for one signal (while ours stays on record, so that Take can put
   // it in place again), or for every one taken, for good.
-  static void ShowFound(int signal_number);
+  static void PutBackFound(int signal_number);
   static void PutBackAll();
 };
 

@@ -59,7 +59,7 @@ std::uint8_t Console::GetKey() {
     CheckBreak();
   } while (key.kind == PcKey::Kind::kInterrupted);
   // Nobody is left to answer: the run ends as when the terminal hangs up, saving nothing.
-  if (key.kind == PcKey::Kind::kEndOfInput) throw TerminalSignal(SIGHUP, true);
+  if (key.kind == PcKey::Kind::kEndOfInput) throw RunEnded(SIGHUP, true);
   if (key.character == 0) {
     scan_code_pending_ = true;
     pending_scan_code_ = key.scan_code;

@@ -41,7 +41,7 @@ class Console {
   // Key input that has closed for good ends the run as a hangup does.
   std::uint8_t GetKey();
   // Acts on a break request that has arrived, as text output does.
-  void CheckForBreak() { CheckBreak(); }
+  void CheckBreak();
   // Whether the screen as last shown has been on the terminal whole.
   bool FrameSeen() const { return terminal_.FrameSeen(); }
   // Hands the terminal back, the model's screen being the one the run leaves.
@@ -49,7 +49,6 @@ class Console {
 
  private:
   void AfterOutput();
-  void CheckBreak();
 
   Terminal& terminal_;
   TextScreen screen_;

@@ -28,14 +28,13 @@ struct BreakRequest : std::runtime_error {
   BreakRequest() : std::runtime_error("break request") {}
 };
 
-// A signal that ends the run (SIGTERM, SIGHUP): the terminal is restored, nothing is written,
-// and the process ends as the signal would have ended it. Key input that ended for good ends
-// the run as a hangup does, but is no signal: what the user is to be told is still told.
-struct TerminalSignal : std::runtime_error {
-  explicit TerminalSignal(int signal_number, bool input_ended = false)
-      : std::runtime_error("terminating signal"),
-        signal(signal_number),
-        key_input_ended(input_ended) {}
+// The run ended from outside: by a signal that ends it (SIGTERM, SIGHUP), or by key input
+// that ended for good. The terminal is restored, nothing is written, and the process ends as
+// `signal` would have ended it; key input that ended is no signal, so what the user is to be
+// told is still told.
+struct RunEnded : std::runtime_error {
+  explicit RunEnded(int signal_number, bool input_ended = false)
+      : std::runtime_error("run ended"), signal(signal_number), key_input_ended(input_ended) {}
   int signal;
   bool key_input_ended;
 };

@@ -12,9 +12,9 @@
 
 namespace tipview {
 
-// Turns what the terminal shows into what the model holds with as few bytes as it can: only
-// changed cells, the shortest cursor moves, blanks erased in runs, colours set only when they
-// change. The caller writes the result in one go, so each frame arrives whole.
+// Makes the terminal show what the model holds, with as few bytes as it can: only changed
+// cells, the shortest cursor moves, blanks erased in runs, colours set only when they change. The
+// caller writes the result in one go, so each frame arrives whole.
 class FrameWriter {
  public:
   FrameWriter(TerminalControls controls, ColourDepth depth);

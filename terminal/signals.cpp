@@ -186,7 +186,7 @@ class EndingSignalsAsFound {
     sigemptyset(&unblocked_);
     ForEachEndingSignal([&](int s) {
       if (!SignalDispositions::Taken(s)) return;
-      SignalDispositions::ShowFound(s);
+      SignalDispositions::PutBackFound(s);
       if (sigismember(&g_signal_state.previous_mask, s) != 1) sigaddset(&unblocked_, s);
     });
     sigprocmask(SIG_UNBLOCK, &unblocked_, nullptr);

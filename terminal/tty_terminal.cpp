@@ -160,7 +160,7 @@ struct TtyTerminal::State {
   [[noreturn]] void EndAsHungUp() {
     active = false;
     signals::ClearCrashRestore();
-    throw TerminalSignal(SIGHUP);
+    throw RunEnded(SIGHUP);
   }
 
   // The stop key: the terminal goes back to the user while the process is stopped, and is
@@ -209,8 +209,7 @@ struct TtyTerminal::State {
   // Acts on what the signal handlers recorded: a signal that ends the run ends it; the
   // stop key stops; after a continue or a resize the screen is drawn again whole.
   void ActOnSignals() {
-    if (const int signal_number = signals::PendingTermination())
-      throw TerminalSignal(signal_number);
+    if (const int signal_number = signals::PendingTermination()) throw RunEnded(signal_number);
     // Where no one could continue the run, a stop from outside is not obeyed either.
     const bool stop_key = keys->TakeStop();
     if ((signals::TakeStopRequest() || stop_key) && modes.StopAllowed()) Suspend();
@@ -264,7 +263,7 @@ std::unique_ptr<TtyTerminal> TtyTerminal::Open() {
   // is, until it is brought to the foreground; an ending signal meanwhile ends it as it
   // would end any stopped program.
   if (signals::InBackground(state->input) && !signals::WaitForForeground(state->input))
-    throw TerminalSignal(SIGHUP);
+    throw RunEnded(SIGHUP);
   // The signals first, so that none finds the terminal in our modes without a handler.
   signals::InstallHandlers();
   if (!state->modes.Take(state->input)) {

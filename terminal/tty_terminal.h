@@ -16,7 +16,7 @@ class TtyTerminal final : public Terminal {
   // Takes over the terminal on standard output, or returns nullptr when there is none that
   // can be driven (output not a terminal, TERM unset or unknown, no cursor addressing).
   // Started in the background, it waits, stopped, for the foreground; where no shell is
-  // left to give it the terminal it throws TerminalSignal(SIGHUP).
+  // left to give it the terminal it throws RunEnded(SIGHUP).
   static std::unique_ptr<TtyTerminal> Open();
   ~TtyTerminal() override;
   TtyTerminal(const TtyTerminal&) = delete;

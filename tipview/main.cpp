@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     PrintWarnings(terminal.get(), said_after);
     return 255;
-  } catch (const TerminalSignal& ended) {
+  } catch (const RunEnded& ended) {
     if (terminal) terminal->Restore();
     // A signal from outside ends the run without a word; input that ended is told about.
     if (ended.key_input_ended) PrintWarnings(terminal.get(), said_after);

@@ -1,5 +1,3 @@
-#include "held_signals.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +10,7 @@
 
 #include "failing_calls.h"
 #include "settings_file.h"
+#include "signals_held.h"
 #include "stop_number.h"
 #include "test_support.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "failing_calls.h"
-#include "held_signals.h"
 #include "number_syntax.h"
+#include "signals_held.h"
 #include "stop_number.h"
 #include "stop_with_error.h"
 #include "test_support.h"

@@ -33,7 +33,7 @@ TEST(Console, ClosedInputEndsTheRunAsAHangup) {
   try {
     console.GetKey();
     FAIL() << "closed input must end the run";
-  } catch (const TerminalSignal& ended) {
+  } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.signal, SIGHUP);
   }
 }

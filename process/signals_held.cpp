@@ -1,7 +1,8 @@
-#include "held_signals.h"
+#include "signals_held.h"
 
 #include <ctime>
 
+#include "locks.h"
 #include "signal_dispositions.h"
 
 namespace tipview {
@@ -31,7 +32,7 @@ bool SignalsHeld::Pending() const {
   return waiting;
 }
 
-LockPause SignalsHeld::Pause() const {
+std::function<bool()> SignalsHeld::Pause() const {
   return [this] {
     SleepBetweenLockTries();
     return !Pending();

@@ -2,7 +2,8 @@
 
 #include <signal.h>
 
-#include "locks.h"
+#include <functional>
+
 #include "signals_blocked.h"
 
 namespace tipview {
@@ -18,7 +19,7 @@ class SignalsHeld {
   bool Pending() const;
   // A lock wait's pause that gives up once one of them has arrived: the run is to end, and
   // ends without waiting for the lock.
-  LockPause Pause() const;
+  std::function<bool()> Pause() const;
 
  private:
   SignalsBlocked blocked_;
