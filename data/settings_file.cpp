@@ -332,6 +332,12 @@ std::string OddLineEndsInWords(const SettingsReading& reading) {
          std::to_string(read.colours.high_colour) + ", " + std::to_string(read.colours.back_colour);
 }
 
+std::string LineEndsWarning(const std::string& file_shown, const std::string& directory_shown,
+                            const SettingsReading& reading) {
+  return file_shown + " " + OddLineEndsInWords(reading) +
+         ", so nothing was saved over it; mend it with: " + LineEndMend(directory_shown, reading);
+}
+
 bool SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,
                   const FileCalls& calls, const LockPause& pause) {
   const std::string file_name = name.empty() ? kSavedFileName : name;

@@ -60,6 +60,10 @@ std::string LineEndMend(const std::string& directory_shown, const SettingsReadin
 // What is to be said of a file of odd line ends, after "NAME ": the line ends, and what the
 // viewer reads of it.
 std::string OddLineEndsInWords(const SettingsReading& reading);
+// The whole warning of a settings file the viewer misread and so never saved over: the file
+// as shown, what it was read as, and the command that mends it.
+std::string LineEndsWarning(const std::string& file_shown, const std::string& directory_shown,
+                            const SettingsReading& reading);
 
 // The file's text: each value in decimal, each line ended by CR LF.
 std::string SettingsText(const Settings& settings);

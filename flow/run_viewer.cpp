@@ -61,15 +61,14 @@ void SaveRunSettings(RunState& state, const FileCalls& calls) {
 
 std::string SettingsWarnings(const RunState& state) {
   const SettingsReading& reading = state.settings_reading;
-  const std::string file = SafeText(NameInDirectory(state.settings_file, state.directory));
+  const std::string file = NameInDirectory(state.settings_file, state.directory);
   std::string said;
   if (reading.odd_line_ends)
-    said = "tipview: " + file + " " + OddLineEndsInWords(reading) +
-           ", so nothing was saved over it; mend it with: " +
-           SafeText(LineEndMend(DisplayDirectory(state.directory), reading));
+    said =
+        "tipview: " + SafeText(LineEndsWarning(file, DisplayDirectory(state.directory), reading));
   if (reading.unlocked)
-    said += (said.empty() ? "" : "\n") + std::string("tipview: the file system of ") + file +
-            " takes no locks, so it was read and written without one";
+    said += (said.empty() ? "" : "\n") + std::string("tipview: the file system of ") +
+            SafeText(file) + " takes no locks, so it was read and written without one";
   return said;
 }
 

@@ -58,4 +58,11 @@ void SignalDispositions::PutBackAll() {
   }
 }
 
+void SignalDispositions::SetForTheProcess(int signal_number, void (*handler)(int)) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
 }  // namespace tipview

@@ -58,6 +58,11 @@ class SignalDispositions {
   // it in place again), or for every one taken, for good.
   static void PutBackFound(int signal_number);
   static void PutBackAll();
+  // Sets what a signal does for the whole life of the process, whatever the caller left in
+  // place: nothing is kept to put back. Both programs ignore SIGXFSZ, so that a write past
+  // the file-size limit is a failed write, reported, not a kill; tiplib takes SIGPIPE's
+  // default, so that output into a pipe closed early (tiplib list LIB | head) ends it quietly.
+  static void SetForTheProcess(int signal_number, void (*handler)(int));
 };
 
 }  // namespace tipview

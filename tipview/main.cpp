@@ -7,6 +7,7 @@
 #include "run_stops.h"
 #include "run_viewer.h"
 #include "safe_text.h"
+#include "signal_dispositions.h"
 #include "signals.h"
 #include "standard_streams.h"
 #include "stop_with_error.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   if (PrintedInformation(argc, argv)) return std::fflush(stdout) == 0 ? 0 : 1;
   // A write past the file-size limit is a failed write, reported as such, not a kill that
   // leaves a scratch file behind.
-  std::signal(SIGXFSZ, SIG_IGN);
+  SignalDispositions::SetForTheProcess(SIGXFSZ, SIG_IGN);
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
   std::unique_ptr<TtyTerminal> terminal;
   std::string said_after;  // what the run has to tell once the terminal is the user's
