@@ -38,34 +38,42 @@ constexpr std::uint8_t F(int n) {
   return static_cast<std::uint8_t>(kF1 + n - 1);
 }
 
+// A key's code, plain or with a modifier, from the table of modified keys.
+constexpr std::uint8_t Plain(Key key) {
+  return kModifiedKeys[key].plain;
+}
+constexpr std::uint8_t WithCtrl(Key key) {
+  return kModifiedKeys[key].ctrl;
+}
+
 constexpr ScanCodeKey kNamedKeys[] = {
-    {"kcuu1", 72},
-    {"kcud1", 80},
-    {"kcub1", 75},
-    {"kcuf1", 77},
-    {"khome", 71},
-    {"kend", 79},
-    {"kpp", 73},
-    {"knp", 81},
-    {"kich1", 82},
-    {"kdch1", 83},
-    {"kb2", 76},
-    {"kbeg", 76},
-    {"kcbt", 15},
+    {"kcuu1", Plain(kUp)},
+    {"kcud1", Plain(kDown)},
+    {"kcub1", Plain(kLeft)},
+    {"kcuf1", Plain(kRight)},
+    {"khome", Plain(kHome)},
+    {"kend", Plain(kEnd)},
+    {"kpp", Plain(kPageUp)},
+    {"knp", Plain(kPageDown)},
+    {"kich1", Plain(kInsert)},
+    {"kdch1", Plain(kDelete)},
+    {"kb2", Plain(kKeypad5)},
+    {"kbeg", Plain(kKeypad5)},
+    {"kcbt", Plain(kBackTab)},
     // The keypad's corners, where the terminal tells them apart from Home, End and the pages.
-    {"ka1", 71},
-    {"ka3", 73},
-    {"kc1", 79},
-    {"kc3", 81},
+    {"ka1", Plain(kHome)},
+    {"ka3", Plain(kPageUp)},
+    {"kc1", Plain(kEnd)},
+    {"kc3", Plain(kPageDown)},
     // Ctrl with the cursor keys, where the terminal defines them (extended capabilities).
-    {"kLFT5", 115},
-    {"kRIT5", 116},
-    {"kHOM5", 119},
-    {"kEND5", 117},
-    {"kPRV5", 132},
-    {"kNXT5", 118},
-    {"kUP5", 141},
-    {"kDN5", 145},
+    {"kLFT5", WithCtrl(kLeft)},
+    {"kRIT5", WithCtrl(kRight)},
+    {"kHOM5", WithCtrl(kHome)},
+    {"kEND5", WithCtrl(kEnd)},
+    {"kPRV5", WithCtrl(kPageUp)},
+    {"kNXT5", WithCtrl(kPageDown)},
+    {"kUP5", WithCtrl(kUp)},
+    {"kDN5", WithCtrl(kDown)},
 };
 
 // The function keys as terminfo names them, F1 to F60: terminals number F1-F12 with Shift
