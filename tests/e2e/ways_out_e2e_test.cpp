@@ -438,6 +438,23 @@ TEST(TerminalWaysOut, EachWayOutSaysWhatItMust) {
   }
 }
 
+// Whether process `pid` has ended: gone, or a zombie its parent has yet to reap.
+bool Ended(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t state = stat.rfind(") ");
+  return stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z');
+}
+
+// Kills the wrapper that wrote its number to wrapper.pid, orphaning the viewer it started;
+// returns the viewer's.
+pid_t KillTheWrapper() {
+  const std::string wrapper = ReadFile("wrapper.pid");
+  const std::string pid = wrapper.substr(0, wrapper.size() - 1);
+  const pid_t viewer = std::stoi(ReadFile("/proc/" + pid + "/task/" + pid + "/children"));
+  kill(std::stoi(pid), SIGKILL);
+  return viewer;
+}
+
 // Orphaned while it runs (the wrapper its shell started is killed, and the shell takes the
 // terminal back): the viewer is a stray in a process group no one can continue. Continued
 // then, it saves nothing and ends, never taking the terminal again. Under a shell that resets
@@ -455,20 +472,12 @@ TEST(TerminalWaysOut, AnOrphanedRunHandsBackOnlyWhatItLeft) {
     const termios user = session.ModesNow();
     session.Send("sh -c 'echo $$ > wrapper.pid; " + std::string(TIPVIEW_BINARY) + " -s; true'\r");
     ASSERT_TRUE(WaitForPage(session, 1)) << shell << "\n" << session.ScreenText();
-    const std::string wrapper = ReadFile("wrapper.pid");
-    const std::string wrapper_pid = wrapper.substr(0, wrapper.size() - 1);
-    const pid_t viewer =
-        std::stoi(ReadFile("/proc/" + wrapper_pid + "/task/" + wrapper_pid + "/children"));
-    kill(std::stoi(wrapper_pid), SIGKILL);
+    const pid_t viewer = KillTheWrapper();
     ASSERT_TRUE(session.WaitForTextAnywhere("Killed")) << shell << "\n" << session.ScreenText();
     session.WaitUntil([] { return false; }, 200ms);  // the shell at its prompt again
     const termios shells = session.ModesNow();
     kill(viewer, SIGCONT);
-    auto ended = [viewer] {
-      const std::string stat = ReadFile("/proc/" + std::to_string(viewer) + "/stat");
-      const std::size_t state = stat.rfind(") ");
-      return stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z');
-    };
+    auto ended = [viewer] { return Ended(viewer); };
     EXPECT_TRUE(session.WaitUntil(ended, 3000ms)) << shell << ": the orphaned viewer runs on";
     EXPECT_EQ(ReadFile("tipparam"), kStandardSettings) << shell;
     if (shell == "/bin/dash") {
@@ -510,18 +519,10 @@ TEST(TerminalWaysOut, AStopThatIsDroppedEndsTheRunWithTheTerminalBack) {
                        "echo $$ > wrapper.pid; " + std::string(TIPVIEW_BINARY) + " -s; true"};
   VtermSession session(options);
   ASSERT_TRUE(WaitForPage(session, 1)) << session.ScreenText();
-  const std::string wrapper = ReadFile("wrapper.pid");
-  const std::string wrapper_pid = wrapper.substr(0, wrapper.size() - 1);
-  const pid_t viewer =
-      std::stoi(ReadFile("/proc/" + wrapper_pid + "/task/" + wrapper_pid + "/children"));
-  kill(std::stoi(wrapper_pid), SIGKILL);
+  const pid_t viewer = KillTheWrapper();
   std::this_thread::sleep_for(100ms);  // reparented: the group is orphaned
   session.Send("\x1a");
-  auto ended = [viewer] {
-    const std::string stat = ReadFile("/proc/" + std::to_string(viewer) + "/stat");
-    const std::size_t state = stat.rfind(") ");
-    return stat.empty() || (state != std::string::npos && stat[state + 2] == 'Z');
-  };
+  auto ended = [viewer] { return Ended(viewer); };
   EXPECT_TRUE(session.WaitUntil(ended, 3000ms)) << "still running after a dropped stop";
   EXPECT_TRUE(session.WaitUntil([&] { return !session.OnAlternateScreen(); }, 1000ms));
   EXPECT_TRUE(VtermSession::SameModes(session.ModesBefore(), session.ModesNow()));
