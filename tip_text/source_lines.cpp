@@ -27,7 +27,7 @@ void DropCutCharacter(std::string& text) {
   for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
     const auto byte = static_cast<unsigned char>(text[text.size() - back]);
     if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its start is further back
-    if (static_cast<std::size_t>(Utf8Length(byte)) > back) text.resize(text.size() - back);
+    if (static_cast<std::size_t>(Utf8Length(byte)) > back) text.erase(text.size() - back);
     return;
   }
 }
