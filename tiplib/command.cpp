@@ -195,12 +195,15 @@ std::string UsageLine(std::string_view name, const CommandText& text,
                       const std::vector<DeclaredOption>& options) {
   std::string usage = "tiplib " + std::string(name);
   if (*text.operands) usage += std::string(" ") + text.operands;
+  bool in_choice = false;
   for (const DeclaredOption& option : options) {
     const std::string values =
         *option.shown.values ? std::string(" ") + option.shown.values : std::string();
-    usage += " [";
+    usage += in_choice ? "|" : " [";
     usage += option.name.letter != 0 ? std::string("-") + option.name.letter : option.name.name;
-    usage += values + "]";
+    usage += values;
+    in_choice = option.shown.or_next;
+    if (!in_choice) usage += "]";
   }
   return usage;
 }

@@ -31,6 +31,7 @@ struct OptionName {
 struct OptionShown {
   const char* values = "";  // "FILE", "TEXT HIGH BACK"; nothing for a flag
   const char* help = "";
+  bool or_next = false;  // given instead of the option declared after it: [--off|--on]
 };
 
 // An option as declared: how it is written and how it shows.
@@ -53,6 +54,12 @@ Option<Options> Flag(const char* name, bool Options::*field, const char* help) {
   return {{{name}, {"", help}}, [field](Options& options, std::vector<std::string>&&, std::size_t) {
             options.*field = true;
           }};
+}
+// `option`, which the one declared after it excludes: the usage line shows them as one choice.
+template <typename Options>
+Option<Options> OrNext(Option<Options> option) {
+  option.declared.shown.or_next = true;
+  return option;
 }
 // An option of one value: the field holds it.
 template <typename Options>

@@ -278,7 +278,7 @@ const Command& DueCommand() {
              "how often: day, once each calendar day, in local time (the default);\n"
              "Nh, once every N hours (8h, 24h); time, every time it is asked;\n"
              "login, once a login, however many windows, panes and shells it starts"),
-       Flag("--off", &DueOptions::off, "no tip is due until --on"),
+       OrNext(Flag("--off", &DueOptions::off, "no tip is due until --on")),
        Flag("--on", &DueOptions::on, "tips on again, due as --every says")},
       Due);
   return command;

@@ -137,3 +137,37 @@ TEST(TiplibOptions, EnvironmentVariablesEmptyOrNamingAFile) {
 
 }  // namespace
 }  // namespace tipview::testing
+
+namespace tipview {
+namespace {
+
+// The usage lines made from the declarations, each option by its short form where it has
+// one, a choice of two as one; and every declared option in the command's help, once.
+TEST(TiplibOptions, TheUsageLinesAreMadeFromTheDeclarations) {
+  const std::map<std::string, std::string> usage = {
+      {"build",
+       "tiplib build SOURCE... [-o FILE] [--from ENCODING] [--wrap] [--skip] [--replace] "
+       "[--all-problems]"},
+      {"check", "tiplib check LIB"},
+      {"due", "tiplib due [DIR] [--every day|Nh|time|login] [--off|--on]"},
+      {"extract", "tiplib extract LIB"},
+      {"init", "tiplib init [DIR]"},
+      {"list", "tiplib list LIB"},
+      {"settings", "tiplib settings [DIR] [--next N] [--colours TEXT HIGH BACK]"},
+      {"show", "tiplib show LIB N [--page]"},
+  };
+  ASSERT_EQ(Commands().size(), usage.size());
+  for (const Command* command : Commands()) {
+    EXPECT_EQ(command->usage, usage.at(command->name)) << command->name;
+    for (const DeclaredOption& option : command->options)
+      EXPECT_EQ(testing::Occurrences(
+                    command->help,
+                    std::string("  ") + (option.name.letter ? std::string("-") + option.name.letter
+                                                            : std::string(option.name.name))),
+                1u)
+          << command->name << " " << option.name.name;
+  }
+}
+
+}  // namespace
+}  // namespace tipview
