@@ -17,7 +17,6 @@
 #include "safe_text.h"
 #include "safe_write.h"
 #include "short_string.h"
-#include "stop_with_error.h"
 
 namespace tipview {
 
@@ -117,10 +116,10 @@ std::string Where(const std::string& name, const std::string& directory) {
   return NameInDirectory(name, directory);
 }
 
-void CheckRead(const WatchedReader& reader, std::uint32_t location, const std::string& where) {
-  if (reader.Error())
-    StopWithError(ErrorNumberFor(reader.Error()), location,
-                  "cannot read " + where + ": " + SystemErrorInWords(reader.Error()));
+Failure CheckRead(const WatchedReader& reader, std::uint32_t location, const std::string& where) {
+  if (!reader.Error()) return {};
+  return FailedCall(reader.Error(), location,
+                    "cannot read " + where + ": " + SystemErrorInWords(reader.Error()));
 }
 
 // Reads one number, passing over blanks and control bytes across line ends. 0 at the end of
@@ -180,7 +179,8 @@ constexpr ColourLine kBackColourLine{4, "the background", location::kSettingsBac
                                      location::kSettingsBackColourCut};
 
 // Reads the colour of line `colour.line` (2 to 4, as written when no line is blank).
-std::int16_t ReadColour(WatchedReader& reader, const ColourLine& colour, const std::string& where) {
+Failure ReadColour(WatchedReader& reader, const ColourLine& colour, const std::string& where,
+                   std::int16_t& read) {
   const int line = colour.line;
   const char* meaning = colour.meaning;
   bool malformed = false;
@@ -190,17 +190,17 @@ std::int16_t ReadColour(WatchedReader& reader, const ColourLine& colour, const s
   // that ends exactly at the limit, the byte after it a blank or a line end, is whole.
   const bool at_limit = reader.Peek() == ByteReader::kEnd && reader.Cut();
   if (at_limit && (text.empty() || !IsSeparator(reader.ByteAfterLimit())))
-    StopWithError(error_number::kBadNumber, colour.cut,
-                  where + " is longer than 64 KiB before line " + std::to_string(line) + " (" +
-                      meaning + ") ends, and is read no further; remove what comes before it");
+    return {error_number::kBadNumber, 0, colour.cut,
+            where + " is longer than 64 KiB before line " + std::to_string(line) + " (" + meaning +
+                ") ends, and is read no further; remove what comes before it"};
   SkipToNextLine(reader);
-  CheckRead(reader, colour.read, where);
+  if (Failure failure = CheckRead(reader, colour.read, where)) return failure;
   if (malformed)
-    StopWithError(error_number::kBadNumber, colour.not_a_number,
-                  where + ": line " + std::to_string(line) + " (" + meaning +
-                      ") is not a number: '" + text +
-                      "'; a colour is a number from 0 to 15, as 'tiplib init' writes");
-  return Low16Bits(value);
+    return {error_number::kBadNumber, 0, colour.not_a_number,
+            where + ": line " + std::to_string(line) + " (" + meaning + ") is not a number: '" +
+                text + "'; a colour is a number from 0 to 15, as 'tiplib init' writes"};
+  read = Low16Bits(value);
+  return {};
 }
 
 // What a person reads in the file's text: lines ended by CR LF, CR or LF; the first line's
@@ -242,16 +242,10 @@ Settings SettingsOfLines(std::string_view text) {
   return meant;
 }
 
-// The words of what actually failed: the system's own for the error it gave, never those
-// of another meaning of the same number (EIO is 5, as access refused is).
-std::string FailureInWords(const WriteFailure& failure) {
-  return failure.errno_value == 0 ? ErrorInWords(failure.number)
-                                  : SystemErrorInWords(failure.errno_value);
-}
-
 }  // namespace
 
-Settings ReadSettings(ByteReader& bytes, const std::string& where, SettingsReading* reading) {
+Failure ReadSettings(ByteReader& bytes, Settings& settings, const std::string& where,
+                     SettingsReading* reading) {
   WatchedReader reader(bytes);
   ShortString<255> index_text;
   for (int byte = reader.Peek(); byte != ByteReader::kEnd && byte != kCarriageReturn;
@@ -262,46 +256,43 @@ Settings ReadSettings(ByteReader& bytes, const std::string& where, SettingsReadi
     reader.Advance();
   }
   SkipToNextLine(reader);
-  CheckRead(reader, location::kSettingsIndexLine, where);
-  Settings settings;
-  settings.colours.text_colour = ReadColour(reader, kTextColourLine, where);
-  settings.colours.high_colour = ReadColour(reader, kHighColourLine, where);
-  settings.colours.back_colour = ReadColour(reader, kBackColourLine, where);
-  settings.tip_index = Low16Bits(TextToInteger(index_text));
+  if (Failure failure = CheckRead(reader, location::kSettingsIndexLine, where)) return failure;
+  Settings read;
+  for (const auto& [line, colour] : {std::pair{&kTextColourLine, &read.colours.text_colour},
+                                     std::pair{&kHighColourLine, &read.colours.high_colour},
+                                     std::pair{&kBackColourLine, &read.colours.back_colour}})
+    if (Failure failure = ReadColour(reader, *line, where, *colour)) return failure;
+  read.tip_index = Low16Bits(TextToInteger(index_text));
   if (reading) {
     reading->first_line = index_text.View();
-    reading->read = settings;
+    reading->read = read;
     reading->odd_line_ends = reader.OddLineEnds();
-    reading->meant = reading->odd_line_ends ? SettingsOfLines(reader.Kept()) : settings;
+    reading->meant = reading->odd_line_ends ? SettingsOfLines(reader.Kept()) : read;
   }
-  return settings;
+  settings = read;
+  return {};
 }
 
-Settings LoadSettings(const std::string& directory, std::string& found, const LockPause& pause,
-                      SettingsReading* reading) {
+Failure LoadSettings(const std::string& directory, std::string& found, Settings& settings,
+                     const LockPause& pause, SettingsReading* reading) {
   DataFile file;
-  int errno_value = 0;
-  if (const int error = DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file,
-                                       &found, &errno_value))
-    StopWithError(error, location::kSettingsOpen,
-                  OpenFailure(error, errno_value, kSettingsFileName, directory,
-                              "run 'tiplib init " + DisplayDirectory(directory) + "' to make one"));
+  if (Failure failure =
+          DataFile::Open(directory, kSettingsFileName, DataFile::Access::kRead, file, &found,
+                         "run 'tiplib init " + DisplayDirectory(directory) + "' to make one")) {
+    failure.step = location::kSettingsOpen;
+    return failure;
+  }
   const std::string where = Where(found, directory);
-  const int lock_error = file.LockShared(pause);
-  if (reading) reading->unlocked = lock_error == ENOLCK;
-  if (lock_error != 0 && lock_error != ENOLCK)
-    StopWithError(ErrorNumberFor(lock_error), location::kSettingsLoadLock,
-                  lock_error == EWOULDBLOCK
-                      ? where + " is locked by another program, which has not let go of it in " +
-                            std::to_string(kLockWait.count() / 1000) +
-                            " seconds; try again when it is done"
-                      : "cannot lock " + where + ": " + SystemErrorInWords(lock_error));
+  if (Failure failure = file.LockShared(pause)) {
+    failure.step = location::kSettingsLoadLock;
+    return failure;
+  }
+  if (reading) reading->unlocked = file.unlocked();
   ByteReader reader(file.fd(), kMostBytesRead);
-  const Settings settings = ReadSettings(reader, where, reading);
-  if (const int error = file.Close())
-    StopWithError(ErrorNumberFor(error), location::kSettingsClose,
-                  "cannot close " + where + ": " + SystemErrorInWords(error));
-  return settings;
+  if (Failure failure = ReadSettings(reader, settings, where, reading)) return failure;
+  Failure failure = file.Close();
+  if (failure) failure.step = location::kSettingsClose;
+  return failure;
 }
 
 std::string SettingsText(const Settings& settings) {
@@ -338,18 +329,19 @@ std::string LineEndsWarning(const std::string& file_shown, const std::string& di
          ", so nothing was saved over it; mend it with: " + LineEndMend(directory_shown, reading);
 }
 
-bool SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,
-                  const FileCalls& calls, const LockPause& pause) {
+Failure SaveSettings(const Settings& settings, const std::string& directory,
+                     const std::string& name, const FileCalls& calls, const LockPause& pause,
+                     bool* unlocked) {
   const std::string file_name = name.empty() ? kSavedFileName : name;
   const std::string path = JoinPath(directory, file_name);
-  const WriteFailure failure =
+  Failure failure =
       ReplaceFile(path, SettingsText(settings),
-                  ReplaceOptions{.rewrite_in_place = true, .lock_pause = pause}, calls);
-  if (!failure) return failure.unlocked;
-  StopWithError(failure.number, SaveLocation(failure.step),
-                "cannot save " + Where(file_name, directory) + ": " +
-                    DescribeFailure(failure, FailureInWords(failure)) +
-                    " (the old file is unchanged)");
+                  ReplaceOptions{.rewrite_in_place = true, .lock_pause = pause}, calls, unlocked);
+  if (!failure) return failure;
+  failure.step = SaveLocation(static_cast<WriteStep>(failure.step));
+  failure.what = "cannot save " + Where(file_name, directory) + ": " + failure.what +
+                 " (the old file is unchanged)";
+  return failure;
 }
 
 }  // namespace tipview

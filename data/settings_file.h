@@ -5,6 +5,7 @@
 #include <string>
 
 #include "byte_reader.h"
+#include "failure.h"
 #include "file_calls.h"
 #include "locks.h"
 #include "tip_types.h"
@@ -37,18 +38,20 @@ struct SettingsReading {
 // blanks or tabs around that number ("3 " is 0 to the viewer); nothing otherwise.
 std::optional<std::int32_t> IndexMeantByFirstLine(std::string_view first_line);
 
-// Reads the four lines. Stops the run with 106 for a colour that is not a number, or with
-// the error number of a failed read; `where` names the file in the explanation.
-// `reading`, where given, tells how the file was read and what its lines say to a person.
-Settings ReadSettings(ByteReader& reader, const std::string& where = kSettingsFileName,
-                      SettingsReading* reading = nullptr);
+// Reads the four lines into `settings`. Fails with 106 for a colour that is not a number,
+// or with the error number of a failed read; `where` names the file in the words, and the
+// step is the location code the run stops with. `reading`, where given, tells how the file
+// was read and what its lines say to a person.
+Failure ReadSettings(ByteReader& reader, Settings& settings,
+                     const std::string& where = kSettingsFileName,
+                     SettingsReading* reading = nullptr);
 // Reads "tipparam" from `directory` (the current one when empty), found without regard to
 // case; `found` is set to the name it has there, which the save writes again.
 // Where another program holds the file's lock, waits at most kLockWait, with `pause`
-// between tries, then stops the run.
+// between tries, then fails.
 // Where the file system takes no locks, the file is read without one (`reading->unlocked`).
-Settings LoadSettings(const std::string& directory, std::string& found, const LockPause& pause = {},
-                      SettingsReading* reading = nullptr);
+Failure LoadSettings(const std::string& directory, std::string& found, Settings& settings,
+                     const LockPause& pause = {}, SettingsReading* reading = nullptr);
 
 // The settings `tiplib init` writes: tip 0, bright white on blue with yellow highlights.
 inline constexpr Settings kStandardSettings{0, ColourSet{15, 14, 1}};
@@ -69,11 +72,11 @@ std::string LineEndsWarning(const std::string& file_shown, const std::string& di
 std::string SettingsText(const Settings& settings);
 // Writes the settings as the file `name` in `directory`: the file that was read, whatever
 // other letter cases stand beside it ("TipParam" when none was found). A failure at any
-// step stops the run and leaves the old settings as they were; a read-only file is
-// refused with 5.
-// `pause` as for LoadSettings, for the lock of a rewrite in place. Whether the file system
-// took no locks, so that it was written without them.
-bool SaveSettings(const Settings& settings, const std::string& directory, const std::string& name,
-                  const FileCalls& calls = {}, const LockPause& pause = {});
+// step leaves the old settings as they were; a read-only file is refused with 5.
+// `pause` as for LoadSettings, for the lock of a rewrite in place; `unlocked`, where given,
+// is set to whether the file system took no locks, so that it was written without them.
+Failure SaveSettings(const Settings& settings, const std::string& directory,
+                     const std::string& name, const FileCalls& calls = {},
+                     const LockPause& pause = {}, bool* unlocked = nullptr);
 
 }  // namespace tipview

@@ -9,12 +9,12 @@
 #include "data_file.h"
 #include "error_numbers.h"
 #include "error_words.h"
+#include "failure.h"
 #include "location_codes.h"
 #include "paths.h"
 #include "random_draw.h"
 #include "read_all.h"
 #include "safe_text.h"
-#include "stop_with_error.h"
 
 namespace tipview {
 
@@ -25,9 +25,9 @@ std::string Where(const TipLibraryState& library) {
   return NameInDirectory(library.tip_file_name.View(), library.directory);
 }
 
-// The stop for a record that is not there whole.
-[[noreturn]] void NoWholeRecord(const TipLibraryState& library, std::int16_t tip_index,
-                                std::int32_t tip_count, std::uint32_t location) {
+// The failure of a record that is not there whole.
+Failure NoWholeRecord(const TipLibraryState& library, std::int16_t tip_index,
+                      std::int32_t tip_count, std::uint32_t location) {
   std::string explanation = Where(library) + " has no whole tip record at " +
                             std::to_string(tip_index) + " (it holds " + std::to_string(tip_count) +
                             ")";
@@ -37,26 +37,27 @@ std::string Where(const TipLibraryState& library) {
     explanation += ": the viewer numbers tips only up to 32767 (see 'tiplib check')";
   else if (tip_index < 0)
     explanation += ": tipparam's first line names a tip before the first; set it to 0";
-  StopWithError(error_number::kShortRecord, location, explanation);
+  return {error_number::kShortRecord, 0, location, std::move(explanation)};
 }
 
 // Reads record tip_index into the buffer and the tip lines, then advances tip_index.
-void ReadTip(int fd, TipLibraryState& library, std::int32_t tip_count, std::int16_t& tip_index,
-             TipLines& tip_lines) {
+Failure ReadTip(int fd, TipLibraryState& library, std::int32_t tip_count, std::int16_t& tip_index,
+                TipLines& tip_lines) {
   const std::int32_t position =
       static_cast<std::int32_t>(tip_index) * static_cast<std::int32_t>(kTipRecordBytes);
-  if (position < 0) NoWholeRecord(library, tip_index, tip_count, location::kLibraryPosition);
+  if (position < 0) return NoWholeRecord(library, tip_index, tip_count, location::kLibraryPosition);
   const ssize_t got =
       ReadAll(fd, library.record_buffer.data(), kTipRecordBytes, static_cast<off_t>(position));
   if (got < 0) {
     const int error = errno;
-    StopWithError(ErrorNumberFor(error), location::kLibraryRead,
-                  "cannot read " + Where(library) + ": " + SystemErrorInWords(error));
+    return FailedCall(error, location::kLibraryRead,
+                      "cannot read " + Where(library) + ": " + SystemErrorInWords(error));
   }
   if (static_cast<std::size_t>(got) < kTipRecordBytes)
-    NoWholeRecord(library, tip_index, tip_count, location::kLibraryShortRead);
+    return NoWholeRecord(library, tip_index, tip_count, location::kLibraryShortRead);
   DecodeTipRecord(library.record_buffer, tip_lines);
   tip_index = static_cast<std::int16_t>(static_cast<std::uint16_t>(tip_index) + 1u);
+  return {};
 }
 
 }  // namespace
@@ -100,39 +101,39 @@ std::string EncodeTipRecord(std::span<const std::string> lines) {
   return record;
 }
 
-void FetchTip(TipLibraryState& library, bool random_mode, std::int16_t& tip_index,
-              TipLines& tip_lines) {
+Failure FetchTip(TipLibraryState& library, bool random_mode, std::int16_t& tip_index,
+                 TipLines& tip_lines) {
   DataFile file;
-  int errno_value = 0;
-  if (const int error = DataFile::Open(library.directory, library.tip_file_name,
-                                       DataFile::Access::kReadWrite, file, nullptr, &errno_value))
-    StopWithError(
-        error, location::kLibraryOpen,
-        OpenFailure(error, errno_value, library.tip_file_name, library.directory,
-                    "make one with 'tiplib build', or run 'tiplib "
-                    "init' there for the sample library") +
-            // The viewer opens its library to read and write, as it always has: one the user
-            // may not write (an installed one) is used through a copy of their own.
-            (error == error_number::kAccessDenied
-                 ? "; to use a library you may not write, copy it into a directory of your own: "
-                   "tiplib init ~/.tips && cp " +
-                       ShellWord(JoinPath(DisplayDirectory(library.directory),
-                                          std::string(library.tip_file_name.View()))) +
-                       " ~/.tips/ && TIPVIEW_DIR=~/.tips tipview"
-                 : std::string()));
+  if (Failure failure = DataFile::Open(library.directory, library.tip_file_name,
+                                       DataFile::Access::kReadWrite, file, nullptr,
+                                       "make one with 'tiplib build', or run 'tiplib "
+                                       "init' there for the sample library")) {
+    // The viewer opens its library to read and write, as it always has: one the user may
+    // not write (an installed one) is used through a copy of their own.
+    if (failure.number == error_number::kAccessDenied)
+      failure.what +=
+          "; to use a library you may not write, copy it into a directory of your "
+          "own: tiplib init ~/.tips && cp " +
+          ShellWord(JoinPath(DisplayDirectory(library.directory),
+                             std::string(library.tip_file_name.View()))) +
+          " ~/.tips/ && TIPVIEW_DIR=~/.tips tipview";
+    failure.step = location::kLibraryOpen;
+    return failure;
+  }
   struct stat info;
   if (fstat(file.fd(), &info) != 0) {
     const int error = errno;
-    StopWithError(
-        ErrorNumberFor(error), location::kLibraryLength,
+    return FailedCall(
+        error, location::kLibraryLength,
         "cannot learn the length of " + Where(library) + ": " + SystemErrorInWords(error));
   }
   const std::int32_t tip_count = TipCountForLength(info.st_size);
   ChooseTip(tip_count, random_mode, library.random_seed, tip_index);
-  ReadTip(file.fd(), library, tip_count, tip_index, tip_lines);
-  if (const int error = file.Close())
-    StopWithError(ErrorNumberFor(error), location::kLibraryClose,
-                  "cannot close " + Where(library) + ": " + SystemErrorInWords(error));
+  if (Failure failure = ReadTip(file.fd(), library, tip_count, tip_index, tip_lines))
+    return failure;
+  Failure failure = file.Close();
+  if (failure) failure.step = location::kLibraryClose;
+  return failure;
 }
 
 }  // namespace tipview

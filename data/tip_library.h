@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "failure.h"
 #include "short_string.h"
 #include "tip_types.h"
 
@@ -38,8 +39,8 @@ void AppendTipRecord(std::span<const std::string> lines, std::string& out);
 std::string EncodeTipRecord(std::span<const std::string> lines);
 
 // Opens the library, chooses and reads the record, advances tip_index past it and closes the
-// library again. Every failure stops the run with its error number.
-void FetchTip(TipLibraryState& library, bool random_mode, std::int16_t& tip_index,
-              TipLines& tip_lines);
+// library again. A failure's step is the location code the run stops with.
+Failure FetchTip(TipLibraryState& library, bool random_mode, std::int16_t& tip_index,
+                 TipLines& tip_lines);
 
 }  // namespace tipview

@@ -16,6 +16,10 @@
 
 namespace tipview {
 
+namespace {
+
+// Why a data file could not be opened, in plain words, for the error number and the errno
+// the open gave: which file, in which directory, and `what_to_do` when it is missing.
 std::string OpenFailure(int error, int errno_value, std::string_view name,
                         const std::string& directory, std::string_view what_to_do) {
   const std::string where = DisplayDirectory(directory);
@@ -27,7 +31,8 @@ std::string OpenFailure(int error, int errno_value, std::string_view name,
   if (!own_meaning) return "cannot open " + file + ": " + SystemErrorInWords(errno_value);
   switch (error) {
     case error_number::kFileNotFound:
-      return "no " + file + ", in any letter case (" + std::string(what_to_do) + ")";
+      return "no " + file + ", in any letter case" +
+             (what_to_do.empty() ? std::string() : " (" + std::string(what_to_do) + ")");
     case error_number::kPathNotFound: {
       // Nothing there at all: the way to make it, with the files the viewer needs.
       struct stat there;
@@ -52,21 +57,46 @@ std::string OpenFailure(int error, int errno_value, std::string_view name,
   }
 }
 
+}  // namespace
+
 DataFile::~DataFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int DataFile::Close() {
+Failure DataFile::Close() {
   const int fd = std::exchange(fd_, -1);
-  if (fd >= 0 && ::close(fd) != 0) return errno;
-  return 0;
+  if (fd >= 0 && ::close(fd) != 0)
+    return FailedCall(errno, 0, "cannot close " + where_ + ": " + SystemErrorInWords(errno));
+  return {};
 }
 
-int DataFile::Open(const std::string& directory, std::string_view name, Access access,
-                   DataFile& file, std::string* found, int* errno_value) {
-  int ignored = 0;
-  int& system_error = errno_value ? *errno_value : ignored;
-  system_error = 0;
+Failure DataFile::LockShared(const LockPause& pause) {
+  const int error = LockFile(fd_, false, pause);
+  unlocked_ = error == ENOLCK;
+  if (error == 0 || error == ENOLCK) return {};
+  return FailedCall(error, 0,
+                    error == EWOULDBLOCK
+                        ? where_ + " is locked by another program, which has not let go of it in " +
+                              std::to_string(kLockWait.count() / 1000) +
+                              " seconds; try again when it is done"
+                        : "cannot lock " + where_ + ": " + SystemErrorInWords(error));
+}
+
+Failure DataFile::Open(const std::string& directory, std::string_view name, Access access,
+                       DataFile& file, std::string* found, std::string_view if_missing) {
+  int system_error = 0;
+  std::string entry_found;
+  const int error = OpenRegular(directory, name, access, file, entry_found, system_error);
+  if (found && !entry_found.empty()) *found = entry_found;
+  if (error == 0) {
+    file.where_ = NameInDirectory(entry_found, directory);
+    return {};
+  }
+  return {error, system_error, 0, OpenFailure(error, system_error, name, directory, if_missing)};
+}
+
+int DataFile::OpenRegular(const std::string& directory, std::string_view name, Access access,
+                          DataFile& file, std::string& found, int& system_error) {
   // The number of a failed call, its errno kept for the words.
   auto failed = [&](int error) {
     system_error = error;
@@ -81,7 +111,7 @@ int DataFile::Open(const std::string& directory, std::string_view name, Access a
   int lookup_error = 0;
   const std::optional<std::string> entry = FindFileName(directory, name, &lookup_error);
   if (!entry) return lookup_error != 0 ? failed(lookup_error) : error_number::kFileNotFound;
-  if (found) *found = *entry;
+  found = *entry;
   std::string path;
   if (const int error = ResolveLinks(JoinPath(directory, *entry), path)) return failed(error);
   if (stat(path.c_str(), &info) != 0) return failed(errno);

@@ -4,14 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "failure.h"
 #include "locks.h"
 
 namespace tipview {
-
-// Why a data file could not be opened, in plain words, for the error number and the errno
-// Open gave: which file, in which directory, and `what_to_do` when it is missing.
-std::string OpenFailure(int error, int errno_value, std::string_view name,
-                        const std::string& directory, std::string_view what_to_do);
 
 // An open data file. Closing is explicit so that its result can be tested; a file still
 // open when its handle goes away (a run that has stopped) is closed quietly.
@@ -21,27 +17,38 @@ class DataFile {
 
   DataFile() = default;
   explicit DataFile(int fd) : fd_(fd) {}
-  DataFile(DataFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  DataFile(DataFile&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), where_(std::move(other.where_)) {}
   DataFile& operator=(DataFile&&) = delete;
   ~DataFile();
 
   // Opens `name` in `directory` (found without regard to case) as a regular file, setting
-  // `found` to the name it has there. Returns the error number on failure: 2 when missing,
-  // 5 for anything but a regular file, for a link of someone else's or, with write access,
-  // for a file with no write permission bits, whoever runs it. Never blocks on a FIFO or
-  // a device. `errno_value`, where given, is set to the errno of the call that failed, or 0
-  // where the refusal is the program's own (no such name, a non-regular file).
-  static int Open(const std::string& directory, std::string_view name, Access access,
-                  DataFile& file, std::string* found = nullptr, int* errno_value = nullptr);
+  // `found` to the name it has there. The failure's number is 2 when missing, 5 for anything
+  // but a regular file, for a link of someone else's or, with write access, for a file with
+  // no write permission bits, whoever runs it; its errno is 0 where the refusal is the
+  // program's own (no such name, a non-regular file). Its words name the file and its
+  // directory, with `if_missing` (what to do) where there is none. Never blocks on a FIFO
+  // or a device.
+  static Failure Open(const std::string& directory, std::string_view name, Access access,
+                      DataFile& file, std::string* found = nullptr,
+                      std::string_view if_missing = {});
 
   int fd() const { return fd_; }
-  // Takes a shared lock, so that no rewrite in place is read half done; as LockFile.
-  int LockShared(const LockPause& pause = {}) { return LockFile(fd_, false, pause); }
-  // Returns 0 or the errno of the close.
-  int Close();
+  // Takes a shared lock, so that no rewrite in place is read half done, waiting as
+  // LockFile does. A file system that takes no locks is no failure: it is read without
+  // one (`unlocked()`).
+  Failure LockShared(const LockPause& pause = {});
+  bool unlocked() const { return unlocked_; }
+  Failure Close();
 
  private:
+  // Open's steps: the error number, `system_error` set where a call failed.
+  static int OpenRegular(const std::string& directory, std::string_view name, Access access,
+                         DataFile& file, std::string& found, int& system_error);
+
   int fd_ = -1;
+  std::string where_;  // the file as a person finds it: "tipparam in /home/user"
+  bool unlocked_ = false;
 };
 
 }  // namespace tipview

@@ -31,8 +31,28 @@ bool NoUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-WriteFailure Failed(int errno_value, WriteStep step) {
-  return {ErrorNumberFor(errno_value), step, errno_value};
+// What the step's failure means where it says more than the error, else the system's words.
+std::string StepInWords(WriteStep step, int errno_value) {
+  const std::string words = SystemErrorInWords(errno_value);
+  switch (step) {
+    case WriteStep::kCheck:
+      if (errno_value != EACCES) break;  // there already, where it must not be
+      return "it is read-only or not a regular file; give it write permission (chmod u+w)";
+    case WriteStep::kLink:
+      return "the links that lead to it: " + words;
+    case WriteStep::kCreate:
+      return "no file can be made beside it: " + words;
+    case WriteStep::kLock:
+      return "it is locked by another program, which has not let go of it in " +
+             std::to_string(kLockWait.count() / 1000) + " seconds";
+    default:
+      break;
+  }
+  return words;
+}
+
+Failure Failed(int errno_value, WriteStep step) {
+  return FailedCall(errno_value, static_cast<std::uint32_t>(step), StepInWords(step, errno_value));
 }
 
 mode_t NewFileMode() {
@@ -57,18 +77,18 @@ void FileReplacement::Abandon() {
   held_ = -1;
 }
 
-WriteFailure FileReplacement::Begin(const std::string& path, const ReplaceOptions& options) {
+Failure FileReplacement::Begin(const std::string& path, const ReplaceOptions& options) {
   options_ = options;
   bool foreign = false;
   if (const int error = ResolveLinks(path, target_, &foreign)) {
-    WriteFailure failure = Failed(error, WriteStep::kLink);
-    failure.foreign_link = foreign;
+    Failure failure = Failed(error, WriteStep::kLink);
+    if (foreign) failure.what = "it is another user's symbolic link, which is never followed";
     return failure;
   }
   struct stat existing;
   const bool exists = stat(target_.c_str(), &existing) == 0;
   if (exists && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0))
-    return {error_number::kAccessDenied, WriteStep::kCheck, EACCES};
+    return Failed(EACCES, WriteStep::kCheck);
   if (exists && options.only_if_absent) return Failed(EEXIST, WriteStep::kCheck);
   exists_ = exists;
   // What a save killed before its end left here goes first: nothing of ours piles up.
@@ -145,7 +165,7 @@ int FileReplacement::MakeNamed(int unnamed_error) {
   return 0;
 }
 
-WriteFailure FileReplacement::Name() {
+Failure FileReplacement::Name() {
   const std::string open_file = "/proc/self/fd/" + std::to_string(held_);
   if (options_.only_if_absent) {
     // Where nothing may be overwritten: fails if a file has appeared meanwhile.
@@ -169,7 +189,7 @@ WriteFailure FileReplacement::Name() {
   return Failed(EEXIST, WriteStep::kReplace);
 }
 
-WriteFailure FileReplacement::NameByCopy() {
+Failure FileReplacement::NameByCopy() {
   // No /proc to link the unnamed file through (a chroot, a sandbox): its bytes go to a
   // named scratch file, which is then put in place as on a file system without unnamed
   // files.
@@ -186,7 +206,7 @@ WriteFailure FileReplacement::NameByCopy() {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Failed(errno, WriteStep::kReplace);
     if (got == 0) break;
-    if (WriteFailure failure = WriteAll(std::string_view(piece, static_cast<std::size_t>(got))))
+    if (Failure failure = WriteAll(std::string_view(piece, static_cast<std::size_t>(got))))
       return failure;
     at += got;
   }
@@ -195,14 +215,14 @@ WriteFailure FileReplacement::NameByCopy() {
   return {};
 }
 
-WriteFailure FileReplacement::OpenInPlace() {
+Failure FileReplacement::OpenInPlace() {
   fd_ = calls_.open_in_place(target_.c_str());
   if (fd_ < 0) return Failed(errno, WriteStep::kOpenInPlace);
   in_place_ = true;
   return {};
 }
 
-WriteFailure FileReplacement::InPlaceFromTemporary() {
+Failure FileReplacement::InPlaceFromTemporary() {
   // The new text, whole and on the disk, read back to be written over the old one.
   const int written = ::open(temporary_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   struct stat size;
@@ -217,32 +237,32 @@ WriteFailure FileReplacement::InPlaceFromTemporary() {
   ::close(written);
   if (got < 0 || static_cast<std::size_t>(got) != pending_.size())
     return Failed(error, WriteStep::kReplace);
-  if (WriteFailure failure = OpenInPlace()) return failure;
+  if (Failure failure = OpenInPlace()) return failure;
   return CommitInPlace();
 }
 
-WriteFailure FileReplacement::WriteAll(std::string_view bytes) {
+Failure FileReplacement::WriteAll(std::string_view bytes) {
   const int error =
       tipview::WriteAll(bytes, [&](const char* data, std::size_t size, std::size_t offset) {
         return in_place_ ? calls_.pwrite(fd_, data, size, static_cast<off_t>(offset))
                          : calls_.write(fd_, data, size);
       });
-  return error == 0 ? WriteFailure{} : Failed(error, WriteStep::kWrite);
+  return error == 0 ? Failure{} : Failed(error, WriteStep::kWrite);
 }
 
-WriteFailure FileReplacement::Write(std::string_view bytes) {
+Failure FileReplacement::Write(std::string_view bytes) {
   // In place, the whole text goes in one positioned write at commit, so that the old
   // bytes are never cut short before the new ones are there.
   if (in_place_) {
     pending_.append(bytes);
     return {};
   }
-  WriteFailure failure = WriteAll(bytes);
+  Failure failure = WriteAll(bytes);
   if (failure) Abandon();
   return failure;
 }
 
-WriteFailure FileReplacement::CommitInPlace() {
+Failure FileReplacement::CommitInPlace() {
   // Readers take a shared lock, so none sees the file between the write and the cut.
   if (const int error = LockFile(fd_, true, options_.lock_pause, calls_.try_lock)) {
     if (error != ENOLCK) return Failed(error, WriteStep::kLock);
@@ -261,12 +281,12 @@ WriteFailure FileReplacement::CommitInPlace() {
   old.resize(kept > 0 ? static_cast<std::size_t>(kept) : 0);
   // A step that fails once the new text is written puts the old bytes and length back:
   // best effort, and whole where the calls allow, as those that failed may fail again.
-  auto put_back = [&](WriteFailure failure) {
-    [[maybe_unused]] const WriteFailure restored = WriteAll(old);
+  auto put_back = [&](Failure failure) {
+    [[maybe_unused]] const Failure restored = WriteAll(old);
     [[maybe_unused]] const int cut = calls_.ftruncate(fd_, before.st_size);
     return failure;
   };
-  if (WriteFailure failure = WriteAll(pending_)) return put_back(failure);
+  if (Failure failure = WriteAll(pending_)) return put_back(failure);
   // Cut only where the old text was longer: a longer new text is already the file's length.
   if (before.st_size > static_cast<off_t>(pending_.size()) &&
       calls_.ftruncate(fd_, static_cast<off_t>(pending_.size())) != 0)
@@ -275,8 +295,8 @@ WriteFailure FileReplacement::CommitInPlace() {
   return {};
 }
 
-WriteFailure FileReplacement::Commit() {
-  WriteFailure failure;
+Failure FileReplacement::Commit() {
+  Failure failure;
   if (in_place_) {
     failure = CommitInPlace();
   } else if (calls_.fsync(fd_) != 0) {
@@ -305,40 +325,18 @@ WriteFailure FileReplacement::Commit() {
   if (const int fd = std::exchange(fd_, -1); fd >= 0 && calls_.close(fd) != 0 && !failure)
     failure = Failed(errno, WriteStep::kClose);
   Abandon();
-  failure.unlocked = unlocked_;
   return failure;
 }
 
-std::string DescribeFailure(const WriteFailure& failure, std::string_view words) {
-  switch (failure.step) {
-    case WriteStep::kCheck:
-      if (failure.errno_value != EACCES) break;  // there already, where it must not be
-      return "it is read-only or not a regular file; give it write permission (chmod u+w)";
-    case WriteStep::kLink:
-      if (failure.foreign_link)
-        return "it is another user's symbolic link, which is never followed";
-      return "the links that lead to it: " + std::string(words);
-    case WriteStep::kCreate:
-      return "no file can be made beside it: " + std::string(words);
-    case WriteStep::kLock:
-      return "it is locked by another program, which has not let go of it in " +
-             std::to_string(kLockWait.count() / 1000) + " seconds";
-    default:
-      break;
-  }
-  return std::string(words);
-}
-
-std::string DescribeFailure(const WriteFailure& failure) {
-  return DescribeFailure(failure, SystemErrorInWords(failure.errno_value));
-}
-
-WriteFailure ReplaceFile(const std::string& path, std::string_view bytes,
-                         const ReplaceOptions& options, const FileCalls& calls) {
+Failure ReplaceFile(const std::string& path, std::string_view bytes, const ReplaceOptions& options,
+                    const FileCalls& calls, bool* unlocked) {
+  if (unlocked) *unlocked = false;
   FileReplacement replacement(calls);
-  if (WriteFailure failure = replacement.Begin(path, options)) return failure;
-  if (WriteFailure failure = replacement.Write(bytes)) return failure;
-  return replacement.Commit();
+  if (Failure failure = replacement.Begin(path, options)) return failure;
+  if (Failure failure = replacement.Write(bytes)) return failure;
+  Failure failure = replacement.Commit();
+  if (unlocked) *unlocked = replacement.unlocked();
+  return failure;
 }
 
 }  // namespace tipview

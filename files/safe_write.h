@@ -3,21 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "failure.h"
 #include "file_calls.h"
 #include "locks.h"
 #include "write_step.h"
 
 namespace tipview {
-
-// A failed step: its error number (0: none) and which step it was.
-struct WriteFailure {
-  int number = 0;
-  WriteStep step = WriteStep::kCheck;
-  int errno_value = 0;        // the system's own number, for messages
-  bool foreign_link = false;  // kLink: a link on the way belongs to someone else
-  bool unlocked = false;      // done without locks: the file system takes none (ENOLCK)
-  explicit operator bool() const { return number != 0; }
-};
 
 struct ReplaceOptions {
   // Where the directory takes no new file, where it refuses the rename (a sticky directory,
@@ -39,8 +30,9 @@ struct ReplaceOptions {
 // moment of the rename; it is locked all along, so the next save removes one that a SIGKILL
 // or a power cut left in that moment. Where the file system has no unnamed files, or there
 // is no /proc to name one through, the new file is a named scratch file from the start.
-// Where the file system takes no locks, the save goes on without them and says so in its
-// result. An existing file keeps its mode
+// Where the file system takes no locks, the save goes on without them and says so
+// (`unlocked()`). A failure's step is the WriteStep that failed, and its words say what
+// failed of the file (never which file: the caller names it). An existing file keeps its mode
 // and owner; a symbolic link is followed to the file it names (when the link belongs to
 // the running user or to root) and stays a link. An existing file with no write permission
 // bits is refused with 5, whoever runs it. A replacement not committed removes its
@@ -52,9 +44,11 @@ class FileReplacement {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  WriteFailure Begin(const std::string& path, const ReplaceOptions& options = {});
-  WriteFailure Write(std::string_view bytes);
-  WriteFailure Commit();
+  Failure Begin(const std::string& path, const ReplaceOptions& options = {});
+  Failure Write(std::string_view bytes);
+  Failure Commit();
+  // Whether it was done without locks: the file system takes none (ENOLCK).
+  bool unlocked() const { return unlocked_; }
 
  private:
   // Makes the temporary file, locked: 0, or the error.
@@ -63,14 +57,14 @@ class FileReplacement {
   // files (`unnamed_error` the refusal, for what is said), or no /proc to name one through.
   int MakeNamed(int unnamed_error);
   void KeepModeAndOwner();
-  WriteFailure WriteAll(std::string_view bytes);
+  Failure WriteAll(std::string_view bytes);
   // Gives the unnamed file a name: the target where nothing may be overwritten, else a
   // scratch name beside it.
-  WriteFailure Name();
-  WriteFailure NameByCopy();
-  WriteFailure OpenInPlace();
-  WriteFailure CommitInPlace();
-  WriteFailure InPlaceFromTemporary();
+  Failure Name();
+  Failure NameByCopy();
+  Failure OpenInPlace();
+  Failure CommitInPlace();
+  Failure InPlaceFromTemporary();
   void Abandon();
 
   FileCalls calls_;
@@ -90,14 +84,10 @@ class FileReplacement {
   gid_t group_ = 0;
 };
 
-// What went wrong, in words: what the step means where it says more than the error (a
-// read-only file, a link of another user's, a lock), else the system's message.
-std::string DescribeFailure(const WriteFailure& failure);
-// The same with the failed call's error in the caller's own words.
-std::string DescribeFailure(const WriteFailure& failure, std::string_view words);
-
-// The whole of `bytes` as the file at `path`, as above.
-WriteFailure ReplaceFile(const std::string& path, std::string_view bytes,
-                         const ReplaceOptions& options = {}, const FileCalls& calls = {});
+// The whole of `bytes` as the file at `path`, as above; `unlocked`, where given, is set to
+// whether it was done without locks.
+Failure ReplaceFile(const std::string& path, std::string_view bytes,
+                    const ReplaceOptions& options = {}, const FileCalls& calls = {},
+                    bool* unlocked = nullptr);
 
 }  // namespace tipview

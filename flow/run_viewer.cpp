@@ -31,8 +31,8 @@ void LoadRunSettings(RunState& state, std::span<const char* const> arguments,
   state.library.tip_file_name.Assign(kTipFileName);
   state.directory = DataDirectory();
   state.library.directory = state.directory;
-  state.settings =
-      LoadSettings(state.directory, state.settings_file, pause, &state.settings_reading);
+  StopOnFailure(LoadSettings(state.directory, state.settings_file, state.settings, pause,
+                             &state.settings_reading));
 }
 
 void StartUp(RunState& state, Console& console, std::span<const char* const> arguments) {
@@ -55,8 +55,10 @@ void SaveRunSettings(RunState& state, const FileCalls& calls) {
   // The save finishes or fails whole: a Ctrl-C, SIGTERM or hangup meanwhile acts once it is
   // done, or ends a wait for the lock at once, with nothing written.
   const SignalsHeld held;
-  if (SaveSettings(state.settings, state.directory, state.settings_file, calls, held.Pause()))
-    state.settings_reading.unlocked = true;
+  bool unlocked = false;
+  StopOnFailure(SaveSettings(state.settings, state.directory, state.settings_file, calls,
+                             held.Pause(), &unlocked));
+  if (unlocked) state.settings_reading.unlocked = true;
 }
 
 std::string SettingsWarnings(const RunState& state) {

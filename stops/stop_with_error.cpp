@@ -17,4 +17,8 @@ void StopWithError(int error_number, std::uint32_t location_code, std::string ex
   throw RunStopped(error_number, location_code, std::move(explanation));
 }
 
+void StopOnFailure(Failure failure) {
+  if (failure) StopWithError(failure.number, failure.step, std::move(failure.what));
+}
+
 }  // namespace tipview

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "failure.h"
 #include "run_stops.h"
 
 namespace tipview {
@@ -13,5 +14,7 @@ std::string RunStoppedMessage(const RunStopped& stop);
 // The run ends: `explanation` says in plain words what failed and what to do.
 [[noreturn]] void StopWithError(int error_number, std::uint32_t location_code,
                                 std::string explanation);
+// The run ends where `failure` failed; its step is the location code. Nothing where none.
+void StopOnFailure(Failure failure);
 
 }  // namespace tipview

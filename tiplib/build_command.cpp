@@ -135,8 +135,8 @@ class LibraryOutput {
   // Puts the records where they go, whole.
   std::string Commit(TextOut& out) {
     if (kind_ != Kind::kFile) return HandOnScratch(out);
-    const WriteFailure failure = file_.Commit();
-    unlocked_ = failure.unlocked;
+    const Failure failure = file_.Commit();
+    unlocked_ = file_.unlocked();
     return Described(failure);
   }
   // Written without locks: the file system takes none.
@@ -148,8 +148,8 @@ class LibraryOutput {
   enum class Kind { kFile, kDevice, kStandardOutput };
   bool unlocked_ = false;
 
-  static std::string Described(const WriteFailure& failure) {
-    return failure ? DescribeFailure(failure) : std::string{};
+  static std::string Described(const Failure& failure) {
+    return failure ? failure.what : std::string{};
   }
   std::string BeginScratch() {
     const int fd = OpenScratchFile();

@@ -99,6 +99,15 @@ int Call::Refuse(std::string_view why) const {
   return tiplib_exit::kUsage;
 }
 
+int Call::Fail(const Failure& failure) const {
+  return TellFailure(failure, err);
+}
+
+int TellFailure(const Failure& failure, TextOut& err) {
+  err << "tiplib: " << SafeText(failure.what) << "\n";
+  return tiplib_exit::kBadInput;
+}
+
 bool ParseCommandLine(const std::vector<std::string>& arguments,
                       const std::vector<OptionName>& options,
                       const std::function<void(std::size_t, std::vector<std::string>&&)>& store,

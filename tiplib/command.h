@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "failure.h"
 #include "text_out.h"
 
 namespace tipview {
@@ -103,7 +104,13 @@ struct Call {
   // Refuses the command line: `why` (which names the word refused), then the usage line.
   // Returns the exit code.
   int Refuse(std::string_view why) const;
+  // Tells what failed and returns the exit code a failure ends the command with.
+  int Fail(const Failure& failure) const;
 };
+
+// "tiplib: " and what `failure` says of what failed, made safe, on `err`; the exit code a
+// failure ends a command with: the one place a failure becomes a status.
+int TellFailure(const Failure& failure, TextOut& err);
 
 // Reads a command's arguments as GNU tools take them: `--` ends the options, `--opt=value`
 // is `--opt value`, a long option may be cut to a prefix that names no other, a short

@@ -103,16 +103,18 @@ std::string Unshowable(const std::string& directory) {
 }
 
 // Writes the mark of `now`: over the old one, or where none stands and never over one that
-// another shell made meanwhile (false then: it is to be read).
-std::optional<std::string> WriteMark(const std::string& path, const DueMark& mark,
-                                     bool only_if_absent, bool& raced, bool& unlocked) {
+// another shell made meanwhile (`raced` then: it is to be read).
+Failure WriteMark(const std::string& path, const DueMark& mark, bool only_if_absent, bool& raced,
+                  bool& unlocked) {
   const SignalsHeld held;  // written whole or not at all
-  const WriteFailure failure =
-      ReplaceFile(path, DueMarkText(mark), ReplaceOptions{.only_if_absent = only_if_absent});
+  bool written_unlocked = false;
+  Failure failure =
+      ReplaceFile(path, DueMarkText(mark), ReplaceOptions{.only_if_absent = only_if_absent}, {},
+                  &written_unlocked);
   raced = only_if_absent && failure.errno_value == EEXIST;
-  unlocked = unlocked || failure.unlocked;
-  if (!failure || raced) return std::nullopt;
-  return DescribeFailure(failure, SystemErrorInWords(failure.errno_value));
+  unlocked = unlocked || written_unlocked;
+  if (raced) return {};
+  return failure;
 }
 
 // What is asked of the mark: whether a tip is due, taken in the same step, or tips turned off
@@ -150,8 +152,8 @@ Answer AskMark(const std::string& directory, const DuePeriod& period, std::time_
       Answer answer;
       DueMark fresh = Taken(period, now);
       fresh.off = ask == Ask::kTurnOff;
-      if (std::optional<std::string> failure = WriteMark(path, fresh, true, raced, answer.unlocked))
-        return Trouble("cannot mark a tip taken in " + shown + ": " + *failure);
+      if (const Failure failure = WriteMark(path, fresh, true, raced, answer.unlocked))
+        return Trouble("cannot mark a tip taken in " + shown + ": " + failure.what);
       if (raced) continue;
       return answer;
     }
@@ -201,9 +203,8 @@ Answer AskMark(const std::string& directory, const DuePeriod& period, std::time_
         written.off == mark->off)
       return answer;  // said already: nothing to write
     bool raced = false;
-    if (std::optional<std::string> failure =
-            WriteMark(path, written, false, raced, answer.unlocked))
-      return Trouble("cannot mark a tip taken in " + shown + ": " + *failure);
+    if (const Failure failure = WriteMark(path, written, false, raced, answer.unlocked))
+      return Trouble("cannot mark a tip taken in " + shown + ": " + failure.what);
     answer.marked = !answer.trouble.empty();
     return answer;
   }

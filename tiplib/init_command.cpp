@@ -25,15 +25,18 @@ namespace tipview {
 namespace {
 
 // Makes `directory` where it is missing, with its parents, as mkdir -p does (modes by the
-// umask), and says so; an empty text, or what went wrong.
-std::string MakeDirectory(const std::string& directory, TextOut& err) {
+// umask), and says so; what failed, where it did.
+Failure MakeDirectory(const std::string& directory, TextOut& err) {
   struct stat info;
   if (stat(directory.c_str(), &info) == 0)
-    return S_ISDIR(info.st_mode) ? std::string{} : "exists and is not a directory";
+    return S_ISDIR(info.st_mode)
+               ? Failure{}
+               : FailedCall(ENOTDIR, 0, directory + ": exists and is not a directory");
   for (std::size_t at = 1; at <= directory.size(); ++at) {
     if (at < directory.size() && directory[at] != '/') continue;
     const std::string part = directory.substr(0, at);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return SystemErrorInWords(errno);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+      return FailedCall(errno, 0, directory + ": " + SystemErrorInWords(errno));
   }
   err << "tiplib: made the directory " << SafeText(directory) << "\n";
   return {};
@@ -48,10 +51,7 @@ int Init(const NoOptions&, const Call& call) {
     return call.Refuse("no directory named " + SafeText(arguments[0]) +
                        " is made here (tiplib init ./" + SafeText(arguments[0]) + " makes one)");
   const std::string directory = arguments.empty() ? DataDirectoryOrCurrent() : arguments[0];
-  if (const std::string failure = MakeDirectory(directory, err); !failure.empty()) {
-    err << "tiplib: " << SafeText(directory) << ": " << failure << "\n";
-    return tiplib_exit::kBadInput;
-  }
+  if (const Failure failure = MakeDirectory(directory, err)) return call.Fail(failure);
   int status = tiplib_exit::kDone;
   bool told_unlocked = false;
   auto create = [&](const char* name, const std::string& bytes) {
@@ -71,13 +71,11 @@ int Init(const NoOptions&, const Call& call) {
       // Kept only where the viewer can read it: a link to nothing, a loop, another user's
       // link or a file that may not be read would stop the viewer, so it is said as a fault.
       DataFile file;
-      int errno_value = 0;
-      if (const int error = DataFile::Open(directory, name, DataFile::Access::kRead, file, nullptr,
-                                           &errno_value)) {
+      if (const Failure failure = DataFile::Open(directory, name, DataFile::Access::kRead, file)) {
         const std::string why =
-            error == error_number::kFileNotFound
+            failure.number == error_number::kFileNotFound
                 ? SafeText(NameInDirectory(name, directory)) + " is a link that leads nowhere"
-                : SafeText(OpenFailure(error, errno_value, name, directory, ""));
+                : SafeText(failure.what);
         err << "tiplib: " << why
             << "; left as it is (move it out of the way and run tiplib init again)\n";
         status = tiplib_exit::kBadInput;
@@ -89,17 +87,17 @@ int Init(const NoOptions&, const Call& call) {
     // Written beside under a name of its own and linked into place, so that a file that
     // appears meanwhile is never overwritten and nothing is left half written; a signal
     // meanwhile waits for it.
-    const WriteFailure failure = [&] {
-      const SignalsHeld held;
-      return ReplaceFile(path, bytes, ReplaceOptions{.only_if_absent = true});
-    }();
-    if (failure) {
-      err << "tiplib: " << SafeText(path) << ": " << DescribeFailure(failure) << "\n";
-      status = tiplib_exit::kBadInput;
+    bool unlocked = false;
+    if (Failure failure = [&] {
+          const SignalsHeld held;
+          return ReplaceFile(path, bytes, ReplaceOptions{.only_if_absent = true}, {}, &unlocked);
+        }()) {
+      failure.what = path + ": " + failure.what;
+      status = TellFailure(failure, err);
       return;
     }
-    if (failure.unlocked && !told_unlocked) err << NoLocksNote(SafeText(path));
-    told_unlocked = told_unlocked || failure.unlocked;
+    if (unlocked && !told_unlocked) err << NoLocksNote(SafeText(path));
+    told_unlocked = told_unlocked || unlocked;
     err << "tiplib: wrote " << SafeText(path) << "\n";
   };
   create(kSettingsFileName, SettingsText(kStandardSettings));

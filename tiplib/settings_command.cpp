@@ -14,7 +14,6 @@
 #include "safe_text.h"
 #include "settings_file.h"
 #include "signals_held.h"
-#include "stop_with_error.h"
 #include "tip_library.h"
 #include "tip_types.h"
 #include "wording.h"
@@ -121,7 +120,7 @@ bool AdviseOnFirstLine(const std::string& shown_file, const SettingsWanted& want
 void TellPastTheLibrary(const std::string& where, long next, TextOut& err) {
   DataFile library;
   struct stat info;
-  if (DataFile::Open(where, kTipFileName, DataFile::Access::kRead, library) != 0 ||
+  if (DataFile::Open(where, kTipFileName, DataFile::Access::kRead, library) ||
       fstat(library.fd(), &info) != 0)
     return;
   const long tips = static_cast<long>(TipCountForLength(info.st_size));
@@ -131,11 +130,12 @@ void TellPastTheLibrary(const std::string& where, long next, TextOut& err) {
       << "again at tip 1\n";
 }
 
-// Writes `settings` through the one safe write, whole or not at all. Whether it went
-// without locks.
-bool Write(const Settings& settings, const SettingsWanted& wanted, const std::string& found) {
+// Writes `settings` through the one safe write, whole or not at all; `unlocked` set where it
+// went without locks.
+Failure Write(const Settings& settings, const SettingsWanted& wanted, const std::string& found,
+              bool& unlocked) {
   const SignalsHeld held;  // the write finishes or fails whole
-  return SaveSettings(settings, wanted.where, found, {}, held.Pause());
+  return SaveSettings(settings, wanted.where, found, {}, held.Pause(), &unlocked);
 }
 
 int ShowOrSet(const SettingsOptions& options, const Call& call) {
@@ -149,32 +149,30 @@ int ShowOrSet(const SettingsOptions& options, const Call& call) {
     return tiplib_exit::kBadInput;
   }
   const bool writing = wanted.next || wanted.colours;
-  try {
-    std::string found;
-    SettingsReading reading;
-    const Settings read = LoadSettings(where, found, {}, &reading);
-    const std::string shown_file = (where.empty() ? "" : SafeText(where) + "/") + SafeText(found);
-    if (!writing) Show(shown_file, read, reading, call.out);
-    if (reading.odd_line_ends) AdviseOnLineEnds(shown_file, wanted, reading, call.err);
-    if (!writing) {
-      if (reading.unlocked) TellUnlocked(shown_file, call.err);
-      const bool advised =
-          reading.odd_line_ends || AdviseOnFirstLine(shown_file, wanted, reading, call.err);
-      return advised ? tiplib_exit::kBadInput : tiplib_exit::kDone;
-    }
-    // What the lines of a file of odd line ends say, so that a repair keeps them.
-    Settings written = reading.meant;
-    if (wanted.next) written.tip_index = static_cast<std::int16_t>(*wanted.next - 1);
-    if (wanted.colours) written.colours = *wanted.colours;
-    if (Write(written, wanted, found) || reading.unlocked) TellUnlocked(shown_file, call.err);
-    call.out << "wrote " << shown_file << ":\n";
-    Print(written, call.out);
-    if (wanted.next) TellPastTheLibrary(where, *wanted.next, call.err);
-    return tiplib_exit::kDone;
-  } catch (const RunStopped& stop) {
-    call.err << "tiplib: " << SafeText(stop.explanation) << "\n";
-    return tiplib_exit::kBadInput;
+  std::string found;
+  SettingsReading reading;
+  Settings read;
+  if (Failure failure = LoadSettings(where, found, read, {}, &reading)) return call.Fail(failure);
+  const std::string shown_file = (where.empty() ? "" : SafeText(where) + "/") + SafeText(found);
+  if (!writing) Show(shown_file, read, reading, call.out);
+  if (reading.odd_line_ends) AdviseOnLineEnds(shown_file, wanted, reading, call.err);
+  if (!writing) {
+    if (reading.unlocked) TellUnlocked(shown_file, call.err);
+    const bool advised =
+        reading.odd_line_ends || AdviseOnFirstLine(shown_file, wanted, reading, call.err);
+    return advised ? tiplib_exit::kBadInput : tiplib_exit::kDone;
   }
+  // What the lines of a file of odd line ends say, so that a repair keeps them.
+  Settings written = reading.meant;
+  if (wanted.next) written.tip_index = static_cast<std::int16_t>(*wanted.next - 1);
+  if (wanted.colours) written.colours = *wanted.colours;
+  bool unlocked = false;
+  if (Failure failure = Write(written, wanted, found, unlocked)) return call.Fail(failure);
+  if (unlocked || reading.unlocked) TellUnlocked(shown_file, call.err);
+  call.out << "wrote " << shown_file << ":\n";
+  Print(written, call.out);
+  if (wanted.next) TellPastTheLibrary(where, *wanted.next, call.err);
+  return tiplib_exit::kDone;
 }
 
 }  // namespace

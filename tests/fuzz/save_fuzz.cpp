@@ -19,7 +19,6 @@
 #include "file_calls.h"
 #include "scratch_directory.h"
 #include "settings_file.h"
-#include "stop_with_error.h"
 
 namespace {
 
@@ -128,19 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       static_cast<std::int16_t>(data[10] | data[11] << 8)};
 
   std::string found;
-  try {
-    tipview::LoadSettings("", found);
-  } catch (const tipview::RunStopped&) {
-  }
+  tipview::Settings loaded;
+  [[maybe_unused]] const tipview::Failure load = tipview::LoadSettings("", found, loaded);
   const bool read_only = (data[3] & 8) && !found.empty();
   if (read_only) chmod(found.c_str(), 0444);
   const std::map<std::string, std::string> before = Files();
-  bool saved = true;
-  try {
-    tipview::SaveSettings(settings, "", found, FaultyCalls());
-  } catch (const tipview::RunStopped&) {
-    saved = false;
-  }
+  const bool saved = !tipview::SaveSettings(settings, "", found, FaultyCalls());
   const std::map<std::string, std::string> after = Files();
   const std::string written = found.empty() ? "TipParam" : found;
   const std::string text = tipview::SettingsText(settings);

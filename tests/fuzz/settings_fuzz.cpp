@@ -9,23 +9,18 @@
 
 #include "number_syntax.h"
 #include "settings_file.h"
-#include "stop_with_error.h"
 
 namespace {
 
 using tipview::ByteReader;
-using tipview::RunStopped;
 using tipview::Settings;
 
 std::optional<Settings> Read(std::string_view bytes, int& error) {
   ByteReader reader(bytes);
-  try {
-    error = 0;
-    return tipview::ReadSettings(reader);
-  } catch (const RunStopped& stop) {
-    error = stop.number;
-    return std::nullopt;
-  }
+  Settings settings;
+  error = tipview::ReadSettings(reader, settings).number;
+  if (error != 0) return std::nullopt;
+  return settings;
 }
 
 // The colour words as the file holds them, found the plain way: line 1 skipped, then words

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "scratch_directory.h"
-#include "stop_with_error.h"
 #include "tip_library.h"
 
 namespace {
@@ -48,10 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (expected >= count && count > 0) std::abort();  // the choice wraps an index past the end
 
   tipview::TipLines lines;
-  try {
-    tipview::FetchTip(state, random_mode, index, lines);
-  } catch (const tipview::RunStopped& stop) {
-    if (stop.number != 100) std::abort();
+  if (const tipview::Failure failure = tipview::FetchTip(state, random_mode, index, lines)) {
+    if (failure.number != 100) std::abort();
     if (count > 0 && expected >= 0) std::abort();  // a whole record was there
     return 0;
   }

@@ -43,7 +43,7 @@ TEST(SafeWrite, AFileWithOtherLinksKeepsThemAll) {
   WriteFile("tipparam", kStandardSettingsText);
   ASSERT_EQ(link("tipparam", "saved-copy"), 0);
   const ino_t before = Inode("tipparam");
-  SaveSettings(Settings{4, ColourSet{7, 14, 1}}, "", "tipparam");
+  ASSERT_FALSE(SaveSettings(Settings{4, ColourSet{7, 14, 1}}, "", "tipparam"));
   EXPECT_EQ(ReadFile("tipparam"), "4\r\n7\r\n14\r\n1\r\n");
   EXPECT_EQ(ReadFile("saved-copy"), "4\r\n7\r\n14\r\n1\r\n");
   EXPECT_EQ(Inode("tipparam"), before);
@@ -71,8 +71,8 @@ TEST(SafeWrite, ARefusedRenameRewritesTheFileInPlace) {
       errno = s_error;
       return -1;
     };
-    const WriteFailure failure = ReplaceFile("tipparam", "1\r\n2\r\n3\r\n4\r\n",
-                                             ReplaceOptions{.rewrite_in_place = true}, refusing);
+    const Failure failure = ReplaceFile("tipparam", "1\r\n2\r\n3\r\n4\r\n",
+                                        ReplaceOptions{.rewrite_in_place = true}, refusing);
     EXPECT_EQ(!failure, c.saved) << strerror(c.error);
     EXPECT_EQ(ReadFile("tipparam"), c.saved ? "1\r\n2\r\n3\r\n4\r\n" : kStandardSettingsText)
         << strerror(c.error);
@@ -96,8 +96,8 @@ TEST(SafeWrite, ASaveInASharedStickyDirectoryAsASecondUser) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(3);
-    const WriteFailure failure = ReplaceFile("shared/tipparam", "5\r\n6\r\n7\r\n0\r\n",
-                                             ReplaceOptions{.rewrite_in_place = true});
+    const Failure failure = ReplaceFile("shared/tipparam", "5\r\n6\r\n7\r\n0\r\n",
+                                        ReplaceOptions{.rewrite_in_place = true});
     _exit(failure ? 1 : 0);
   }
   int status = 0;
@@ -164,9 +164,8 @@ TEST(SafeWrite, EveryStepThatFailsPartWayLeavesTheOldFileWhole) {
     for (const std::string& old : olds) {
       TempDir dir;
       WriteFile("tipparam", old);
-      const WriteFailure failure =
-          ReplaceFile("tipparam", "5\r\n6\r\n7\r\n8\r\n",
-                      ReplaceOptions{.rewrite_in_place = c.in_place}, c.calls);
+      const Failure failure = ReplaceFile("tipparam", "5\r\n6\r\n7\r\n8\r\n",
+                                          ReplaceOptions{.rewrite_in_place = c.in_place}, c.calls);
       const bool longer_old = old.size() > 12;
       const std::string name =
           std::string(c.name) + (longer_old ? ", longer old" : ", shorter old");
@@ -176,7 +175,7 @@ TEST(SafeWrite, EveryStepThatFailsPartWayLeavesTheOldFileWhole) {
         continue;
       }
       EXPECT_TRUE(failure) << name;
-      EXPECT_EQ(failure.step, c.step) << name;
+      EXPECT_EQ(static_cast<WriteStep>(failure.step), c.step) << name;
       EXPECT_EQ(ReadFile("tipparam"), old) << name;
       EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"tipparam"}) << name;
     }
@@ -195,7 +194,8 @@ TEST(SafeWrite, TheNextSaveRemovesWhatAKilledSaveLeft) {
         raise(SIGKILL);
         return -1;
       };
-      ReplaceFile("tipparam", "new", ReplaceOptions{.rewrite_in_place = in_place}, killed);
+      [[maybe_unused]] const Failure failure =
+          ReplaceFile("tipparam", "new", ReplaceOptions{.rewrite_in_place = in_place}, killed);
       _exit(0);
     }
     int status = 0;
@@ -284,9 +284,10 @@ TEST(SafeWrite, ASaveRemovesOnlyItsOwnLeftovers) {
         calls = testing::FailingTemporary<EACCES>(calls);
       }
       kept.insert(target);
-      const WriteFailure failure = ReplaceFile(target, "new", options, calls);
-      EXPECT_FALSE(failure) << what << ": " << DescribeFailure(failure);
-      EXPECT_EQ(failure.unlocked, !fs.locks) << what;
+      bool unlocked = false;
+      const Failure failure = ReplaceFile(target, "new", options, calls, &unlocked);
+      EXPECT_FALSE(failure) << what << ": " << failure.what;
+      EXPECT_EQ(unlocked, !fs.locks) << what;
       EXPECT_EQ(ReadFile(target), "new") << what;
       EXPECT_EQ(DirectoryEntries(), kept) << what;
       close(held);

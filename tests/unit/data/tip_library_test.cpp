@@ -21,7 +21,7 @@ using testing::WriteFile;
 // Fetches one page's tip; returns its first line.
 std::string Fetch(TipLibraryState& library, bool random_mode, std::int16_t& index) {
   TipLines lines;
-  FetchTip(library, random_mode, index, lines);
+  EXPECT_FALSE(FetchTip(library, random_mode, index, lines));
   return std::string(lines[0].View());
 }
 
@@ -32,12 +32,8 @@ TipLibraryState State() {
 }
 
 int ErrorOfFetch(TipLibraryState& library, bool random_mode, std::int16_t index) {
-  try {
-    Fetch(library, random_mode, index);
-  } catch (const RunStopped& stop) {
-    return stop.number;
-  }
-  return 0;
+  TipLines lines;
+  return FetchTip(library, random_mode, index, lines).number;
 }
 
 TEST(TipLibrary, SequentialFetchWalksTheRecordsAndWraps) {

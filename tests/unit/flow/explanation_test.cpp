@@ -14,14 +14,18 @@
 #include "settings_file.h"
 #include "settings_texts.h"
 #include "stop_with_error.h"
+#include "stopping_calls.h"
 #include "test_support.h"
 #include "tip_library.h"
 
 namespace tipview {
 namespace {
 
+using testing::FetchOrStop;
 using testing::kStandardSettingsText;
 using testing::Library;
+using testing::LoadOrStop;
+using testing::SaveOrStop;
 using testing::WriteFile;
 
 std::optional<RunStopped> StopOf(const std::function<void()>& run) {
@@ -39,23 +43,23 @@ void Fetch(const std::string& directory = "") {
   library.directory = directory;
   std::int16_t index = 0;
   TipLines lines;
-  FetchTip(library, false, index, lines);
+  FetchOrStop(library, false, index, lines);
 }
 
 void FetchAt(std::int16_t index) {
   TipLibraryState library;
   library.tip_file_name.Assign("tips.ran");
   TipLines lines;
-  FetchTip(library, false, index, lines);
+  FetchOrStop(library, false, index, lines);
 }
 
 void Load(const std::string& directory = "") {
   std::string found;
-  LoadSettings(directory, found);
+  LoadOrStop(directory, found);
 }
 
 void Save(const FileCalls& calls = {}) {
-  SaveSettings(Settings{}, "", "tipparam", calls);
+  SaveOrStop(Settings{}, "", "tipparam", calls);
 }
 
 TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {

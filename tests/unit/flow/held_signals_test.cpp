@@ -12,12 +12,15 @@
 #include "settings_file.h"
 #include "signals_held.h"
 #include "stop_number.h"
+#include "stopping_calls.h"
 #include "test_support.h"
 
 namespace tipview {
 namespace {
 
+using testing::LoadOrStop;
 using testing::ReadFile;
+using testing::SaveOrStop;
 using testing::StopNumber;
 using testing::TempDir;
 using testing::WriteFile;
@@ -26,7 +29,7 @@ using namespace testing;
 // The settings file's name in the current directory as the viewer finds it.
 std::string Found() {
   std::string found;
-  LoadSettings("", found);
+  LoadOrStop("", found);
   return found;
 }
 
@@ -52,7 +55,7 @@ TEST(HeldSignals, ASignalHeldOffEndsAWaitForALock) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(
         StopNumber([&] {
-          SaveSettings(Settings{5, ColourSet{6, 7, 8}}, "", Found(), NoNewFiles(), held.Pause());
+          SaveOrStop(Settings{5, ColourSet{6, 7, 8}}, "", Found(), NoNewFiles(), held.Pause());
         }),
         EINTR);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));

@@ -22,6 +22,7 @@
 #include "signals_held.h"
 #include "stop_number.h"
 #include "stop_with_error.h"
+#include "stopping_calls.h"
 #include "test_support.h"
 
 namespace tipview {
@@ -49,14 +50,14 @@ Settings S(int index, int text, int high, int back) {
 
 Settings Load() {
   std::string found;
-  return LoadSettings("", found);
+  return LoadOrStop("", found);
 }
 
 // The settings file's name in the current directory as the viewer finds it.
 std::string Found() {
   std::string found;
   try {
-    LoadSettings("", found);
+    LoadOrStop("", found);
   } catch (const RunStopped&) {
   }
   return found;
@@ -110,7 +111,7 @@ TEST(SettingsFile, ReadsTheFourLinesAsTheFormatDefinesThem) {
     ByteReader reader(c.text);
     if (c.error != 0) {
       try {
-        ReadSettings(reader);
+        ReadOrStop(reader);
         ADD_FAILURE() << c.name << ": no error";
       } catch (const RunStopped& stop) {
         EXPECT_EQ(stop.number, c.error) << c.name;
@@ -119,7 +120,7 @@ TEST(SettingsFile, ReadsTheFourLinesAsTheFormatDefinesThem) {
         }
       }
     } else {
-      EXPECT_EQ(ReadSettings(reader), c.expected) << c.name;
+      EXPECT_EQ(ReadOrStop(reader), c.expected) << c.name;
     }
   }
 }
@@ -170,7 +171,7 @@ TEST(SettingsFile, SaveWritesDecimalLinesWithCrLfUnderTheExistingName) {
   TempDir dir;
   WriteFile("tipparam", "old");
   chmod("tipparam", 0640);
-  SaveSettings(S(-3, 15, 14, 1), "", Found());
+  SaveOrStop(S(-3, 15, 14, 1), "", Found());
   EXPECT_EQ(ReadFile("tipparam"), "-3\r\n15\r\n14\r\n1\r\n");
   EXPECT_FALSE(testing::FileExists("TipParam"));  // no second file beside it
   struct stat info;
@@ -187,7 +188,7 @@ TEST(SettingsFile, SaveRefusesAReadOnlyFileWhoeverRunsIt) {
   WriteFile("TipParam", "1\r\n2\r\n3\r\n4\r\n");
   chmod("TipParam", 0444);
   try {
-    SaveSettings(S(9, 9, 9, 9), "", Found());
+    SaveOrStop(S(9, 9, 9, 9), "", Found());
     FAIL() << "a read-only file must be refused";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.number, 5);
@@ -228,7 +229,7 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
     g_writes = 0;
     WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
     try {
-      SaveSettings(S(5, 6, 7, 8), "", Found(), c.calls);
+      SaveOrStop(S(5, 6, 7, 8), "", Found(), c.calls);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const RunStopped& stop) {
       EXPECT_EQ(stop.number, c.error) << c.name;
@@ -243,7 +244,7 @@ TEST(SettingsFile, AFailedSaveLeavesTheOldFileIntact) {
   TempDir dir;
   WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n" + std::string(20, ' '));
   try {
-    SaveSettings(S(5, 6, 7, 8), "", Found(), FailingCut<EIO>(NoNewFiles()));
+    SaveOrStop(S(5, 6, 7, 8), "", Found(), FailingCut<EIO>(NoNewFiles()));
     ADD_FAILURE() << "no error";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.location, 0x00230008u);
@@ -256,12 +257,12 @@ TEST(SettingsFile, ADirectoryThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
   TempDir dir;
   WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
   const FileCalls no_new_files = NoNewFiles();
-  SaveSettings(S(5, 6, 7, 8), "", Found(), no_new_files);
+  SaveOrStop(S(5, 6, 7, 8), "", Found(), no_new_files);
   EXPECT_EQ(ReadFile("tipparam"), "5\r\n6\r\n7\r\n8\r\n");
   // With no file to rewrite, the refusal stands.
   std::filesystem::remove("tipparam");
   try {
-    SaveSettings(S(5, 6, 7, 8), "", Found(), no_new_files);
+    SaveOrStop(S(5, 6, 7, 8), "", Found(), no_new_files);
     FAIL() << "nothing could be written";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.number, 5);
@@ -294,7 +295,7 @@ TEST(SettingsFile, TheRewriteInPlaceLocksWritesCutsAndFlushes) {
     TempDir dir;
     g_calls.clear();
     WriteFile("tipparam", "100\r\n2\r\n3\r\n4\r\n");
-    SaveSettings(S(5, 6, 7, 8), "", Found(), recorded);
+    SaveOrStop(S(5, 6, 7, 8), "", Found(), recorded);
     EXPECT_EQ(ReadFile("tipparam"), "5\r\n6\r\n7\r\n8\r\n");
     EXPECT_EQ(g_calls,
               (std::vector<std::string>{"lock exclusive", "pwrite 12 at 0", "cut 12", "fsync"}));
@@ -335,7 +336,7 @@ TEST(SettingsFile, TheRewriteInPlaceLocksWritesCutsAndFlushes) {
     TempDir dir;
     WriteFile("tipparam", "100\r\n2\r\n3\r\n4\r\n");
     try {
-      SaveSettings(S(5, 6, 7, 8), "", Found(), c.calls);
+      SaveOrStop(S(5, 6, 7, 8), "", Found(), c.calls);
       ADD_FAILURE() << c.name << ": no error";
     } catch (const RunStopped& stop) {
       EXPECT_EQ(stop.location, c.location) << c.name;
@@ -351,7 +352,7 @@ TEST(SettingsFile, TheRewriteInPlaceLocksWritesCutsAndFlushes) {
   ASSERT_EQ(LockFile(other, false), 0);
   int pauses = 0;
   try {
-    SaveSettings(S(5, 6, 7, 8), "", Found(), NoNewFiles(), [&] { return ++pauses < 5; });
+    SaveOrStop(S(5, 6, 7, 8), "", Found(), NoNewFiles(), [&] { return ++pauses < 5; });
     ADD_FAILURE() << "wrote under another's lock";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.location, 0x0023000Au);
@@ -368,15 +369,15 @@ TEST(SettingsFile, TheFileReadIsTheFileWrittenWhateverStandsBesideIt) {
     WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
     WriteFile("TipParam", "9\r\n9\r\n9\r\n9\r\n");
     std::string found;
-    EXPECT_EQ(LoadSettings("", found), S(1, 2, 3, 4));
-    SaveSettings(S(2, 2, 3, 4), "", found);
+    EXPECT_EQ(LoadOrStop("", found), S(1, 2, 3, 4));
+    SaveOrStop(S(2, 2, 3, 4), "", found);
     EXPECT_EQ(Load(), S(2, 2, 3, 4)) << "the walk must move on";
     EXPECT_EQ(ReadFile("TipParam"), "9\r\n9\r\n9\r\n9\r\n");
   }
   {
     TempDir dir;
     WriteFile("TIPPARAM", "1\r\n2\r\n3\r\n4\r\n");
-    SaveSettings(S(2, 2, 3, 4), "", Found());
+    SaveOrStop(S(2, 2, 3, 4), "", Found());
     EXPECT_EQ(ReadFile("TIPPARAM"), "2\r\n2\r\n3\r\n4\r\n");
     EXPECT_EQ(DirectoryEntries(), std::set<std::string>{"TIPPARAM"});
   }
@@ -427,7 +428,7 @@ TEST(SettingsFile, ALockNeverLetGoStopsTheLoadInTime) {
   std::string found;
   const auto start = std::chrono::steady_clock::now();
   try {
-    LoadSettings("", found, [&] {
+    LoadOrStop("", found, [&] {
       ++pauses;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       return true;
@@ -447,7 +448,7 @@ TEST(SettingsFile, ALockNeverLetGoStopsTheLoadInTime) {
   EXPECT_LT(waited, kDocumentedWait + std::chrono::milliseconds(1000));
   EXPECT_GT(pauses, 10);
   pauses = 0;
-  EXPECT_EQ(StopNumber([&] { LoadSettings("", found, [&] { return ++pauses < 3; }); }), EINTR);
+  EXPECT_EQ(StopNumber([&] { LoadOrStop("", found, [&] { return ++pauses < 3; }); }), EINTR);
   EXPECT_EQ(pauses, 3);
   ::close(holder);
 }
@@ -480,7 +481,7 @@ TEST(SettingsFile, OnlyTheFirst64KiBAreRead) {
     WriteFile("tipparam", c.text);
     std::string found;
     try {
-      LoadSettings("", found);
+      LoadOrStop("", found);
       EXPECT_EQ(c.stops_with, 0) << c.name << ": no stop";
     } catch (const RunStopped& stop) {
       EXPECT_EQ(stop.number, c.stops_with) << c.name;
@@ -514,7 +515,7 @@ TEST(SettingsFile, ANumberEndingAtTheLimitIsRead) {
     const std::string name = std::to_string(c.last_digit) + " then " +
                              (*c.after ? (c.after[0] == '\r' ? "CR LF" : "LF") : "the end");
     std::string found;
-    EXPECT_EQ(StopNumber([&] { LoadSettings("", found); }), c.stops_with) << name;
+    EXPECT_EQ(StopNumber([&] { LoadOrStop("", found); }), c.stops_with) << name;
     if (c.stops_with == 0) {
       EXPECT_EQ(Load(), S(3, 15, 14, 12)) << name;
     }
@@ -524,7 +525,7 @@ TEST(SettingsFile, ANumberEndingAtTheLimitIsRead) {
 TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {
   {
     TempDir dir;
-    SaveSettings(S(1, 2, 3, 4), "", Found());
+    SaveOrStop(S(1, 2, 3, 4), "", Found());
     EXPECT_EQ(ReadFile("TipParam"), "1\r\n2\r\n3\r\n4\r\n");
   }
   {
@@ -532,7 +533,7 @@ TEST(SettingsFile, SaveCreatesTheFileWhenItHasGoneAndFollowsALink) {
     std::filesystem::create_directory("real");
     WriteFile("real/settings", "0\r\n0\r\n0\r\n0\r\n");
     std::filesystem::create_symlink("real/settings", "tipparam");
-    SaveSettings(S(1, 2, 3, 4), "", Found());
+    SaveOrStop(S(1, 2, 3, 4), "", Found());
     EXPECT_TRUE(std::filesystem::is_symlink("tipparam"));
     EXPECT_EQ(ReadFile("real/settings"), "1\r\n2\r\n3\r\n4\r\n");
   }
@@ -577,7 +578,7 @@ TEST(SettingsFile, EveryErrnoIsShownByItsNumberAndWords) {
     TempDir dir;
     WriteFile("tipparam", "1\r\n2\r\n3\r\n4\r\n");
     try {
-      SaveSettings(S(5, 6, 7, 8), "", Found(), shown.calls);
+      SaveOrStop(S(5, 6, 7, 8), "", Found(), shown.calls);
       ADD_FAILURE() << shown.name << ": no error";
     } catch (const RunStopped& stop) {
       EXPECT_EQ(stop.number, shown.number) << shown.name;

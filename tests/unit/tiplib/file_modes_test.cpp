@@ -107,13 +107,12 @@ TEST(FileModes, ADirectoryThatMayNotBeSearchedIsAccessRefused) {
     // The directory itself, and one inside it, which cannot even be looked at.
     for (const char* directory : {"theirs", "theirs/inner"}) {
       DataFile file;
-      int errno_value = 0;
-      const int error = DataFile::Open(directory, "tipparam", DataFile::Access::kRead, file,
-                                       nullptr, &errno_value);
-      const std::string said = OpenFailure(error, errno_value, "tipparam", directory, "run init");
+      const Failure failure =
+          DataFile::Open(directory, "tipparam", DataFile::Access::kRead, file, nullptr, "run init");
+      const std::string& said = failure.what;
       const bool told = said.find("access refused to the directory") != std::string::npos &&
                         said.find("run init") == std::string::npos;
-      if (error != 5) _exit(1);
+      if (failure.number != 5) _exit(1);
       if (!told) _exit(2);
     }
     _exit(0);

@@ -16,14 +16,18 @@
 #include "settings_file.h"
 #include "stop_number.h"
 #include "stop_with_error.h"
+#include "stopping_calls.h"
 #include "test_support.h"
 #include "tip_library.h"
 
 namespace tipview {
 namespace {
 
+using testing::FetchOrStop;
 using testing::Library;
+using testing::LoadOrStop;
 using testing::ReadFile;
+using testing::SaveOrStop;
 using testing::StopNumber;
 using testing::TempDir;
 using testing::WriteFile;
@@ -52,7 +56,7 @@ int Fetch(const std::string& directory) {
   library.directory = directory;
   std::int16_t index = 0;
   TipLines lines;
-  return StopNumber([&] { FetchTip(library, false, index, lines); });
+  return StopNumber([&] { FetchOrStop(library, false, index, lines); });
 }
 
 // Root runs the viewer in a directory another user owns, whose data files are that user's
@@ -69,10 +73,10 @@ TEST(FileSituations, ALinkOfAnotherUsersIsNeverFollowed) {
   }
   ASSERT_EQ(chown("home", kNobody, kNobody), 0);
   std::string found;
-  EXPECT_EQ(StopNumber([&] { LoadSettings("home", found); }), 5);
+  EXPECT_EQ(StopNumber([&] { LoadOrStop("home", found); }), 5);
   EXPECT_EQ(Fetch("home"), 5);
   try {
-    SaveSettings(Settings{}, "home", "tipparam");
+    SaveOrStop(Settings{}, "home", "tipparam");
     ADD_FAILURE() << "saved through another user's link";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.number, 5);
@@ -84,9 +88,9 @@ TEST(FileSituations, ALinkOfAnotherUsersIsNeverFollowed) {
   // Links of root's own, and of the user's own, are followed.
   WriteFile("secret", kSettings);
   ASSERT_EQ(lchown("home/tipparam", 0, 0), 0);
-  EXPECT_EQ(StopNumber([&] { LoadSettings("home", found); }), 0);
-  EXPECT_EQ(
-      StopNumber([&] { SaveSettings(Settings{.tip_index = 7, .colours = {}}, "home", found); }), 0);
+  EXPECT_EQ(StopNumber([&] { LoadOrStop("home", found); }), 0);
+  EXPECT_EQ(StopNumber([&] { SaveOrStop(Settings{.tip_index = 7, .colours = {}}, "home", found); }),
+            0);
   EXPECT_EQ(ReadFile("secret"), "7\r\n0\r\n0\r\n0\r\n");
 }
 
@@ -105,9 +109,9 @@ TEST(FileSituations, ADirectoryLinkOfAnotherUsersIsNeverFollowed) {
   ASSERT_EQ(lchown("adv/.tips", kNobody, kNobody), 0);
   std::string found;
   for (const std::string directory : {"adv/.tips", "adv/.tips/", "adv/../adv/.tips"}) {
-    EXPECT_EQ(StopNumber([&] { LoadSettings(directory, found); }), 5) << directory;
+    EXPECT_EQ(StopNumber([&] { LoadOrStop(directory, found); }), 5) << directory;
     EXPECT_EQ(Fetch(directory), 5) << directory;
-    EXPECT_EQ(StopNumber([&] { SaveSettings(Settings{}, directory, "tipparam"); }), 5) << directory;
+    EXPECT_EQ(StopNumber([&] { SaveOrStop(Settings{}, directory, "tipparam"); }), 5) << directory;
   }
   EXPECT_EQ(ReadFile("victim/tipparam"), kSettings);
   std::set<std::string> in_victim;
@@ -116,10 +120,10 @@ TEST(FileSituations, ADirectoryLinkOfAnotherUsersIsNeverFollowed) {
   EXPECT_EQ(in_victim, (std::set<std::string>{"tipparam", "tips.ran"})) << "a file made there";
   // Root's own link to the same directory is followed.
   ASSERT_EQ(lchown("adv/.tips", 0, 0), 0);
-  EXPECT_EQ(StopNumber([&] { LoadSettings("adv/.tips", found); }), 0);
-  EXPECT_EQ(StopNumber(
-                [&] { SaveSettings(Settings{.tip_index = 7, .colours = {}}, "adv/.tips", found); }),
-            0);
+  EXPECT_EQ(StopNumber([&] { LoadOrStop("adv/.tips", found); }), 0);
+  EXPECT_EQ(
+      StopNumber([&] { SaveOrStop(Settings{.tip_index = 7, .colours = {}}, "adv/.tips", found); }),
+      0);
   EXPECT_EQ(ReadFile("victim/tipparam"), "7\r\n0\r\n0\r\n0\r\n");
 }
 
@@ -171,8 +175,8 @@ TEST(FileSituations, OwnLinksOfEveryKindAreFollowedOnLoadAndSave) {
     WriteFile("real/settings", kSettings);
     c.make(here);
     std::string found;
-    EXPECT_EQ(LoadSettings(c.directory, found), (Settings{1, ColourSet{2, 3, 4}})) << c.name;
-    SaveSettings(Settings{5, ColourSet{6, 7, 8}}, c.directory, found);
+    EXPECT_EQ(LoadOrStop(c.directory, found), (Settings{1, ColourSet{2, 3, 4}})) << c.name;
+    SaveOrStop(Settings{5, ColourSet{6, 7, 8}}, c.directory, found);
     EXPECT_EQ(ReadFile(c.real), "5\r\n6\r\n7\r\n8\r\n") << c.name;
     EXPECT_EQ(ReadFile(std::string(c.directory) + "/" + found), "5\r\n6\r\n7\r\n8\r\n") << c.name;
     if (std::string(c.real) == "real/settings") {
@@ -185,7 +189,7 @@ TEST(FileSituations, ARingOfLinksStopsTheSave) {
   TempDir dir;
   ASSERT_EQ(symlink("ring-b", "tipparam"), 0);
   ASSERT_EQ(symlink("tipparam", "ring-b"), 0);
-  EXPECT_NE(StopNumber([&] { SaveSettings(Settings{}, "", "tipparam"); }), 0);
+  EXPECT_NE(StopNumber([&] { SaveOrStop(Settings{}, "", "tipparam"); }), 0);
   for (const char* link : {"tipparam", "ring-b"}) {
     struct stat info;
     ASSERT_EQ(lstat(link, &info), 0) << link;
@@ -207,7 +211,7 @@ TEST(FileSituations, TheWordsOfAnErrorAreThoseOfWhatFailed) {
     return -1;
   };
   try {
-    SaveSettings(Settings{}, "", "tipparam", calls);
+    SaveOrStop(Settings{}, "", "tipparam", calls);
     ADD_FAILURE() << "the save went on";
   } catch (const RunStopped& stop) {
     EXPECT_EQ(stop.number, 5);
@@ -225,10 +229,10 @@ TEST(FileSituations, AReadOnlyFileSystemRefusesWriting) {
   WriteFile("mnt/tipparam", kSettings);
   ASSERT_EQ(mount(nullptr, "mnt", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   std::string found;
-  EXPECT_EQ(StopNumber([&] { LoadSettings("mnt", found); }), 0) << "reading is fine";
+  EXPECT_EQ(StopNumber([&] { LoadOrStop("mnt", found); }), 0) << "reading is fine";
   EXPECT_EQ(Fetch("mnt"), 5);
-  EXPECT_EQ(
-      StopNumber([&] { SaveSettings(Settings{.tip_index = 9, .colours = {}}, "mnt", found); }), 5);
+  EXPECT_EQ(StopNumber([&] { SaveOrStop(Settings{.tip_index = 9, .colours = {}}, "mnt", found); }),
+            5);
   EXPECT_EQ(ReadFile("mnt/tipparam"), kSettings);
 }
 
