@@ -148,9 +148,10 @@ int OpenScratchFile() {
   return named;
 }
 
-std::string ScratchFailure(int errno_value) {
-  return "the scratch copy in " + SafeText(ScratchFolder()) + ": " +
-         SystemErrorInWords(errno_value) + " (TMPDIR names another folder)";
+Failure ScratchFailure(int errno_value) {
+  return FailedCall(errno_value, 0,
+                    "the scratch copy in " + SafeText(ScratchFolder()) + ": " +
+                        SystemErrorInWords(errno_value) + " (TMPDIR names another folder)");
 }
 
 }  // namespace tipview

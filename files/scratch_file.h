@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "failure.h"
 #include "file_calls.h"
 
 namespace tipview {
@@ -50,7 +51,7 @@ std::string ScratchFolder();
 // no signal, crash or power cut leaves it behind. -1 with errno set where none can be made.
 int OpenScratchFile();
 
-// What a message says of a failure with the scratch copy: the folder and the system's words.
-std::string ScratchFailure(int errno_value);
+// A failure with the scratch copy: its words name the folder, and say the system's.
+Failure ScratchFailure(int errno_value);
 
 }  // namespace tipview

@@ -13,6 +13,6 @@ set(MAY_INCLUDE
   "data:cp437 files stops tip_types"
   "present:cp437 screen tip_types"
   "flow:cp437 data files present process screen stops tip_types"
-  "tip_text:cp437 files present process tip_types"
+  "tip_text:cp437 files present process stops tip_types"
   "tiplib:cp437 data files present process stops tip_text tip_types"
   "tipview:cp437 flow present process stops terminal")

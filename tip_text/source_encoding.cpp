@@ -120,11 +120,12 @@ void SourceDecoder::WatchRaw(std::string_view bytes) {
   }
 }
 
-std::string SourceDecoder::Start(const std::string& from) {
+Failure SourceDecoder::Start(const std::string& from) {
   // The first bytes: a pipe may give them a few at a time.
   while (in_end_ < kLookedAt && ReadMore()) {
   }
-  if (!ended_ && in_end_ == 0 && errno != EINTR) return SystemErrorInWords(errno);
+  if (!ended_ && in_end_ == 0 && errno != EINTR)
+    return FailedCall(errno, 0, SystemErrorInWords(errno));
   const std::string_view start(in_.data(), in_end_);
   if (!from.empty() && !IsUtf8(from))
     encoding_ = from;
@@ -140,8 +141,9 @@ std::string SourceDecoder::Start(const std::string& from) {
   }
   const iconv_t converter = iconv_open("UTF-8", encoding_.c_str());
   if (converter == reinterpret_cast<iconv_t>(-1))  // NOLINT: iconv's own way of saying so
-    return "--from " + SafeText(encoding_) +
-           ": an encoding iconv does not know (iconv -l lists those it does)";
+    return FailedCall(EINVAL, 0,
+                      "--from " + SafeText(encoding_) +
+                          ": an encoding iconv does not know (iconv -l lists those it does)");
   converter_ = converter;
   return {};
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "failure.h"
+
 namespace tipview {
 
 // A source's bytes as UTF-8, a piece at a time as they are read: turned by iconv(3) from the
@@ -21,13 +23,13 @@ class SourceDecoder {
   SourceDecoder& operator=(const SourceDecoder&) = delete;
 
   // Looks at the first bytes and decides the encoding: `from` where it is not empty (UTF-8
-  // named so is none to turn). An empty text, or what is wrong: an encoding iconv does not
-  // know, or a failed read.
-  std::string Start(const std::string& from);
+  // named so is none to turn). What is wrong, where something is: an encoding iconv does
+  // not know, or a failed read.
+  Failure Start(const std::string& from);
   // Up to `size` bytes of UTF-8 into `data`, as read(2) moves them: the count, 0 at the end,
-  // -1 with errno set; EILSEQ where the text is not in its encoding, said by Failure().
+  // -1 with errno set; EILSEQ where the text is not in its encoding, said by ReadFailure().
   long Read(char* data, std::size_t size);
-  const std::string& Failure() const { return failure_; }
+  const std::string& ReadFailure() const { return failure_; }
   // The encoding the text is turned from, or empty.
   const std::string& Encoding() const { return encoding_; }
   // Where nothing is turned: what the NUL bytes of the first bytes say of a text with no

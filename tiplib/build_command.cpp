@@ -106,8 +106,9 @@ class LibraryOutput {
     if (device_fd_ >= 0) close(device_fd_);
   }
 
-  // Decides where the records go and makes ready to write there.
-  std::string Begin() {
+  // Decides where the records go and makes ready to write there. A failure's words do not
+  // name the output: name() does.
+  Failure Begin() {
     if (path_ == "-") {
       kind_ = Kind::kStandardOutput;
       return BeginScratch();
@@ -115,29 +116,28 @@ class LibraryOutput {
     // A device, a pipe or a socket by name is written to as it is, never replaced.
     struct stat target;
     if (stat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-      if (S_ISDIR(target.st_mode)) return "a directory, not a file to write";
+      if (S_ISDIR(target.st_mode)) return FailedCall(EISDIR, 0, "a directory, not a file to write");
       kind_ = Kind::kDevice;
       device_fd_ = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (device_fd_ < 0) return SystemErrorInWords(errno);
+      if (device_fd_ < 0) return FailedCall(errno, 0, SystemErrorInWords(errno));
       return BeginScratch();
     }
     kind_ = Kind::kFile;
     // Kept where a rename would break its links or is refused, as the viewer keeps its
     // settings.
-    return Described(file_.Begin(path_, ReplaceOptions{.rewrite_in_place = true}));
+    return file_.Begin(path_, ReplaceOptions{.rewrite_in_place = true});
   }
-  std::string Write(std::string_view bytes) {
-    if (kind_ == Kind::kFile) return Described(file_.Write(bytes));
-    return std::fwrite(bytes.data(), 1, bytes.size(), scratch_) == bytes.size()
-               ? std::string{}
-               : ScratchFailure(errno);
+  Failure Write(std::string_view bytes) {
+    if (kind_ == Kind::kFile) return file_.Write(bytes);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), scratch_) == bytes.size()) return {};
+    return ScratchFailure(errno);
   }
   // Puts the records where they go, whole.
-  std::string Commit(TextOut& out) {
+  Failure Commit(TextOut& out) {
     if (kind_ != Kind::kFile) return HandOnScratch(out);
-    const Failure failure = file_.Commit();
+    Failure failure = file_.Commit();
     unlocked_ = file_.unlocked();
-    return Described(failure);
+    return failure;
   }
   // Written without locks: the file system takes none.
   bool unlocked() const { return unlocked_; }
@@ -148,17 +148,15 @@ class LibraryOutput {
   enum class Kind { kFile, kDevice, kStandardOutput };
   bool unlocked_ = false;
 
-  static std::string Described(const Failure& failure) {
-    return failure ? failure.what : std::string{};
-  }
-  std::string BeginScratch() {
+  Failure BeginScratch() {
     const int fd = OpenScratchFile();
     scratch_ = fd >= 0 ? fdopen(fd, "w+") : nullptr;
     if (scratch_ == nullptr && fd >= 0) close(fd);
-    return scratch_ ? std::string{} : ScratchFailure(errno);
+    if (scratch_) return {};
+    return ScratchFailure(errno);
   }
   // The scratch copy, handed on to the device or to standard output.
-  std::string HandOnScratch(TextOut& out) {
+  Failure HandOnScratch(TextOut& out) {
     std::rewind(scratch_);
     char buffer[65536];
     errno = 0;
@@ -170,13 +168,14 @@ class LibraryOutput {
                               [this](const char* data, std::size_t size, std::size_t) {
                                 return write(device_fd_, data, size);
                               })) {
-        return SystemErrorInWords(error);
+        return FailedCall(error, 0, SystemErrorInWords(error));
       }
     }
     if (std::ferror(scratch_)) return ScratchFailure(errno);
     // Only what arrived counts: a closed or full standard output is a failed build.
     if (kind_ == Kind::kStandardOutput && !out.Flush())
-      return out.Error() ? SystemErrorInWords(out.Error()) : "cannot write";
+      return out.Error() ? FailedCall(out.Error(), 0, SystemErrorInWords(out.Error()))
+                         : Failure{EIO, 0, 0, "cannot write"};
     return {};
   }
 
@@ -258,28 +257,29 @@ struct OpenSource {
   }
 };
 
-// Opens a source and checks that it may be read into `output`; an empty text, or what is
-// wrong.
-std::string Open(const std::string& path, const std::string& output, OpenSource& source) {
+// Opens a source and checks that it may be read into `output`; what is wrong, where
+// something is.
+Failure Open(const std::string& path, const std::string& output, OpenSource& source) {
   source.path = path;
   // Names from the command line are shown safely: a newline or an escape in one acts as none.
   source.name = path == "-" ? "standard input" : SafeText(path);
   source.fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source.fd < 0) return source.name + ": " + SystemErrorInWords(errno);
+  if (source.fd < 0) return FailedCall(errno, 0, source.name + ": " + SystemErrorInWords(errno));
   if (fstat(source.fd, &source.info) != 0 || S_ISDIR(source.info.st_mode))
-    return source.name + ": not a file to read";
+    return {error_number::kAccessDenied, 0, 0, source.name + ": not a file to read"};
   struct stat output_info;
   if (output != "-" && stat(output.c_str(), &output_info) == 0 &&
       output_info.st_dev == source.info.st_dev && output_info.st_ino == source.info.st_ino)
-    return SafeText(output) + " is the source itself; name another file with -o";
+    return {error_number::kAccessDenied, 0, 0,
+            SafeText(output) + " is the source itself; name another file with -o"};
   return {};
 }
 
 // Everything a build gathers across its sources until the library is written.
 struct BuildState {
   BuildCounts counts;
-  std::string records;        // waiting to be written, kRecordsPerWrite at a time
-  std::string write_failure;  // the first failed write, after which nothing more is written
+  std::string records;    // waiting to be written, kRecordsPerWrite at a time
+  Failure write_failure;  // the first failed write, after which nothing more is written
 };
 
 // Reads the tips of a source into the library, as far as its text goes.
@@ -316,7 +316,7 @@ void ReadTips(TipReader& reader, const BuildOptions& options, LibraryOutput& lib
     }
     ++counts.tips;
     // Once anything is wrong, tips are still read and checked, but no longer written.
-    if (counts.failed > 0 || counts.tips > kMostTips || !state.write_failure.empty()) continue;
+    if (counts.failed > 0 || counts.tips > kMostTips || state.write_failure) continue;
     AppendTipRecord(tip.lines, state.records);
     if (state.records.size() >= kRecordsPerWrite * kTipRecordBytes) {
       state.write_failure = library.Write(state.records);
@@ -360,8 +360,8 @@ int ReportSourceEnd(const OpenSource& source, const SourceDecoder& decoder,
   if (const int error = lines.Error()) {
     report.Finish();
     err << "tiplib: " << source.name << ": "
-        << (error == EILSEQ && !decoder.Failure().empty() ? decoder.Failure()
-                                                          : SystemErrorInWords(error))
+        << (error == EILSEQ && !decoder.ReadFailure().empty() ? decoder.ReadFailure()
+                                                              : SystemErrorInWords(error))
         << "; nothing written\n";
     return tiplib_exit::kBadInput;
   }
@@ -378,10 +378,10 @@ int ReadSource(const OpenSource& source, const BuildOptions& options, LibraryOut
                ProblemReport& report, BuildState& state, TextOut& err) {
   SourceDecoder decoder(source.fd);
   const std::string from = EncodingOf(options, source.index, source.of);
-  if (const std::string failure = decoder.Start(from); !failure.empty()) {
-    if (!Interruption::Pending())
-      err << "tiplib: " << source.name << ": " << failure << "; nothing written\n";
-    return tiplib_exit::kBadInput;
+  if (Failure failure = decoder.Start(from)) {
+    if (Interruption::Pending()) return tiplib_exit::kBadInput;
+    failure.what = source.name + ": " + failure.what + "; nothing written";
+    return TellFailure(failure, err);
   }
   SourceLines lines([&decoder](char* data, std::size_t size) { return decoder.Read(data, size); });
   TipReader reader(lines, ParseOptions{.wrap = options.wrap,
@@ -454,20 +454,17 @@ int Build(const BuildOptions& options, const Call& call) {
   for (std::size_t i = 0; i < sources.size(); ++i) {
     sources[i].index = i;
     sources[i].of = sources.size();
-    if (const std::string failure = Open(call.positional[i], output, sources[i]);
-        !failure.empty()) {
-      err << "tiplib: " << failure << "\n";
-      return tiplib_exit::kBadInput;
-    }
+    if (const Failure failure = Open(call.positional[i], output, sources[i]))
+      return call.Fail(failure);
   }
 
   // Made before the output, so that a signal ends the process only once the scratch file
   // is gone.
   const Interruption interruption;
   LibraryOutput library(output);
-  if (const std::string failure = library.Begin(); !failure.empty()) {
-    err << "tiplib: " << library.name() << ": " << failure << "\n";
-    return tiplib_exit::kBadInput;
+  if (Failure failure = library.Begin()) {
+    failure.what = library.name() + ": " + failure.what;
+    return call.Fail(failure);
   }
   ProblemReport report(err, sources.front().name, options.all_problems);
   BuildState state;
@@ -477,12 +474,12 @@ int Build(const BuildOptions& options, const Call& call) {
   report.Finish();
   Summarise(state.counts, report.SkippedNamed(), options.wrap, err);
   if (const int status = Refusal(state.counts, sources, err)) return status;
-  std::string& write_failure = state.write_failure;
-  if (write_failure.empty() && !state.records.empty()) write_failure = library.Write(state.records);
-  if (write_failure.empty()) write_failure = library.Commit(call.out);
-  if (!write_failure.empty()) {
-    err << "tiplib: " << library.name() << ": " << write_failure << "\n";
-    return tiplib_exit::kBadInput;
+  Failure& write_failure = state.write_failure;
+  if (!write_failure && !state.records.empty()) write_failure = library.Write(state.records);
+  if (!write_failure) write_failure = library.Commit(call.out);
+  if (write_failure) {
+    write_failure.what = library.name() + ": " + write_failure.what;
+    return call.Fail(write_failure);
   }
   if (library.unlocked()) err << NoLocksNote(library.name());
   err << "tiplib: wrote " << Counted(state.counts.tips, "tip", "tips") << " to " << library.name()

@@ -30,43 +30,51 @@ namespace {
 constexpr std::size_t kPiece = 101 * kTipRecordBytes;
 constexpr std::size_t kLookedAt = 4096;
 
-// Copies a stream to `kept` to its end; nothing, or what failed in words: the scratch copy
-// (a full folder) is told from the stream.
-std::string CopyStream(int from, int kept) {
+// Copies a stream to `kept` to its end; what failed, where it did: the scratch copy (a full
+// folder) is told from the stream.
+Failure CopyStream(int from, int kept) {
   BufferedReader stream(from, kPiece);
   for (std::string_view piece; !(piece = stream.Window()).empty(); stream.Consume(piece.size()))
     if (const int error = WriteAll(piece, [kept](const char* data, std::size_t size, std::size_t) {
           return write(kept, data, size);
         }))
       return ScratchFailure(error);
-  return stream.Error() ? SystemErrorInWords(stream.Error()) : std::string();
+  if (stream.Error()) return FailedCall(stream.Error(), 0, SystemErrorInWords(stream.Error()));
+  return {};
+}
+
+// The failure of a call that has just set errno.
+Failure FailedNow() {
+  const int error = errno;
+  return FailedCall(error, 0, SystemErrorInWords(error));
 }
 }  // namespace
 
-std::string LibraryReader::Open(const std::string& path) {
+Failure LibraryReader::Open(const std::string& path) {
   fd_ = path == "-" ? dup(STDIN_FILENO) : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) return SystemErrorInWords(errno);
+  if (fd_ < 0) return FailedNow();
   struct stat info;
-  if (fstat(fd_, &info) != 0) return SystemErrorInWords(errno);
+  if (fstat(fd_, &info) != 0) return FailedNow();
   if (path == "-" && !S_ISREG(info.st_mode)) {
     // A stream is read once, into a scratch file that goes with the reader.
     const int kept = OpenScratchFile();
     if (kept < 0) return ScratchFailure(errno);
-    if (std::string failure = CopyStream(fd_, kept); !failure.empty()) {
+    if (Failure failure = CopyStream(fd_, kept)) {
       close(kept);
       return failure;
     }
     close(fd_);
     fd_ = kept;
-    if (fstat(fd_, &info) != 0) return SystemErrorInWords(errno);
+    if (fstat(fd_, &info) != 0) return FailedNow();
   }
-  if (!S_ISREG(info.st_mode)) return "not a regular file";
+  if (!S_ISREG(info.st_mode)) return {error_number::kAccessDenied, 0, 0, "not a regular file"};
   records_ = static_cast<std::size_t>(TipCountForLength(info.st_size));
   trailing_ = static_cast<std::size_t>(info.st_size) % kTipRecordBytes;
   // Read whole from its start, as its record count is: standard input may stand part way in.
   reader_.emplace(fd_, kPiece);
   reader_->Restart(0);
-  return reader_->Error() == 0 ? std::string{} : SystemErrorInWords(reader_->Error());
+  if (const int error = reader_->Error()) return FailedCall(error, 0, SystemErrorInWords(error));
+  return {};
 }
 
 bool LibraryReader::LooksLikeText() {
@@ -103,10 +111,10 @@ bool LibraryReader::LooksLikeStrfileIndex() {
          delimiter < 0x7F && size == kHeader + (std::uint64_t{count} + 1) * 4;
 }
 
-std::string LibraryReader::Next(TipRecord& record) {
+Failure LibraryReader::Next(TipRecord& record) {
   if (reader_->Take(record.data(), record.size()) == record.size()) return {};
-  if (reader_->Error() != 0) return SystemErrorInWords(reader_->Error());
-  return "the file has become shorter";
+  if (const int error = reader_->Error()) return FailedCall(error, 0, SystemErrorInWords(error));
+  return {error_number::kShortRecord, 0, 0, "the file has become shorter"};
 }
 
 void LibraryReader::Seek(std::size_t index) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "buffered_reader.h"
+#include "failure.h"
 #include "tip_types.h"
 
 namespace tipview {
@@ -24,9 +25,9 @@ class LibraryReader {
   LibraryReader(const LibraryReader&) = delete;
   LibraryReader& operator=(const LibraryReader&) = delete;
 
-  // Opens `path` ("-": standard input, kept in a scratch file where it is a stream);
-  // returns an empty text, or what went wrong.
-  std::string Open(const std::string& path);
+  // Opens `path` ("-": standard input, kept in a scratch file where it is a stream); what
+  // failed, where it did (its words do not name the file).
+  Failure Open(const std::string& path);
   // Whether the file reads as text (no NUL byte and a line end in its first 4 KiB), which
   // no library does: a tip never holds byte 10, and a short line's record has NUL padding.
   // Asked before the first record is read.
@@ -37,9 +38,8 @@ class LibraryReader {
   bool LooksLikeStrfileIndex();
   std::size_t records() const { return records_; }
   std::size_t trailing() const { return trailing_; }  // bytes of a partial record at the end
-  // Reads the next record: the first, or the one Seek named; returns an empty text, or what
-  // went wrong.
-  std::string Next(TipRecord& record);
+  // Reads the next record: the first, or the one Seek named; what failed, where it did.
+  Failure Next(TipRecord& record);
   // Puts the reading at record `index` (from 0).
   void Seek(std::size_t index);
 

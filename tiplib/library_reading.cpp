@@ -33,9 +33,9 @@ int OpenLibrary(const Call& call, LibraryReader& library) {
   if (call.positional.empty()) return call.Refuse("no library given");
   const std::string& path = call.positional[0];
   const std::string name = LibraryShown(path);
-  if (const std::string error = library.Open(path); !error.empty()) {
-    call.err << "tiplib: " << name << ": " << error << "\n";
-    return tiplib_exit::kBadInput;
+  if (Failure failure = library.Open(path)) {
+    failure.what = name + ": " + failure.what;
+    return call.Fail(failure);
   }
   if (library.LooksLikeStrfileIndex()) {
     // The cookie file it indexes stands beside it, under its name without ".dat".
@@ -63,8 +63,9 @@ int OpenLibrary(const Call& call, LibraryReader& library) {
 
 bool ReadRecord(LibraryReader& library, const std::string& path, std::size_t index,
                 TipRecord& record, TextOut& err) {
-  if (const std::string error = library.Next(record); !error.empty()) {
-    err << "tiplib: " << path << ": record " << index + 1 << ": " << error << "\n";
+  if (Failure failure = library.Next(record)) {
+    failure.what = path + ": record " + std::to_string(index + 1) + ": " + failure.what;
+    TellFailure(failure, err);
     return false;
   }
   return true;

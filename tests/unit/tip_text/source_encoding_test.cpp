@@ -61,12 +61,12 @@ Decoded Decode(const std::string& bytes, const std::string& from, std::size_t pi
     });
   }
   SourceDecoder decoder(fd);
-  result.start_failure = decoder.Start(from);
+  result.start_failure = decoder.Start(from).what;
   if (result.start_failure.empty()) {
     char buffer[65536];
     for (long n; (n = decoder.Read(buffer, sizeof buffer)) != 0;) {
       if (n < 0) {
-        result.failure = decoder.Failure();
+        result.failure = decoder.ReadFailure();
         break;
       }
       result.text.append(buffer, static_cast<std::size_t>(n));
@@ -204,7 +204,7 @@ TEST(SourceDecoder, CharactersCutByTheEndOfAPieceAreWhole) {
   for (const std::size_t room : {2u, 3u, 4u, 7u}) {
     const int fd = open("latin1.txt", O_RDONLY);
     SourceDecoder decoder(fd);
-    ASSERT_EQ(decoder.Start("latin1"), "");
+    ASSERT_FALSE(decoder.Start("latin1"));
     std::string text;
     std::vector<char> buffer(room + 1, '#');
     for (long n; (n = decoder.Read(buffer.data(), room)) > 0;) {

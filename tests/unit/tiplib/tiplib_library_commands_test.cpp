@@ -89,18 +89,18 @@ TEST(TiplibLibraries, ALibraryThatBecomesShorterWhileReadIsAnError) {
   for (int i = 1; i <= 300; ++i) lines.push_back("tip " + std::to_string(i));
   WriteFile("shrinks.ran", testing::Library(lines));
   LibraryReader library;
-  ASSERT_EQ(library.Open("shrinks.ran"), "");
+  ASSERT_FALSE(library.Open("shrinks.ran"));
   ASSERT_EQ(library.records(), 300u);
   TipRecord record;
-  ASSERT_EQ(library.Next(record), "");
+  ASSERT_FALSE(library.Next(record));
   ASSERT_EQ(truncate("shrinks.ran", 150 * 648 + 100), 0);
-  std::string error;
+  Failure failure;
   std::size_t read = 1;
-  while (error.empty() && read < library.records()) {
-    error = library.Next(record);
-    if (error.empty()) ++read;
+  while (!failure && read < library.records()) {
+    failure = library.Next(record);
+    if (!failure) ++read;
   }
-  EXPECT_EQ(error, "the file has become shorter");
+  EXPECT_EQ(failure.what, "the file has become shorter");
   EXPECT_EQ(read, 150u);
 }
 
