@@ -1,13 +1,8 @@
 // tiplib due: whether a tip is due for a directory, taken in the same step, so that a login
 // script shows the tip of the day once however many shells start at once.
-#include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +14,10 @@
 #include "ascii.h"
 #include "commands.h"
 #include "due_mark.h"
-#include "error_words.h"
-#include "links.h"
-#include "locks.h"
+#include "due_mark_file.h"
 #include "lookup.h"
 #include "paths.h"
 #include "safe_text.h"
-#include "safe_write.h"
 #include "settings_file.h"
 #include "signals_held.h"
 #include "tip_library.h"
@@ -102,21 +94,6 @@ std::string Unshowable(const std::string& directory) {
   return {};
 }
 
-// Writes the mark of `now`: over the old one, or where none stands and never over one that
-// another shell made meanwhile (`raced` then: it is to be read).
-Failure WriteMark(const std::string& path, const DueMark& mark, bool only_if_absent, bool& raced,
-                  bool& unlocked) {
-  const SignalsHeld held;  // written whole or not at all
-  bool written_unlocked = false;
-  Failure failure =
-      ReplaceFile(path, DueMarkText(mark), ReplaceOptions{.only_if_absent = only_if_absent}, {},
-                  &written_unlocked);
-  raced = only_if_absent && failure.errno_value == EEXIST;
-  unlocked = unlocked || written_unlocked;
-  if (raced) return {};
-  return failure;
-}
-
 // What is asked of the mark: whether a tip is due, taken in the same step, or tips turned off
 // or on.
 enum class Ask { kTakeIfDue, kTurnOff, kTurnOn };
@@ -126,89 +103,70 @@ DueMark Taken(const DuePeriod& period, std::time_t now) {
   return DueMark{now, period.kind == DuePeriod::Kind::kLogin ? LoginMark() : std::string(), false};
 }
 
-// The mark open and locked, each shell in turn: what it says decides, and the one that
-// finds the tip due writes the new mark before the next may look. Turning tips off or on
-// writes the same mark with `off` set or cleared, in the same way.
+// The mark taken in turn, each shell in turn: what it says decides, and the one that finds
+// the tip due writes the new mark before the next may look. Turning tips off or on writes
+// the same mark with `off` set or cleared, in the same way.
 // `unshowable` says what stands in the way of the page, where something does: the tip is
 // then not taken, and stays due.
 Answer AskMark(const std::string& directory, const DuePeriod& period, std::time_t now, Ask ask,
                const std::function<std::string()>& unshowable) {
   const std::string shown = SafeText(NameInDirectory(kDueMarkName, directory));
-  if (struct stat info; stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-    return Trouble("no directory " + SafeText(directory));
-  std::string path;
-  bool foreign = false;
-  if (const int error = ResolveLinks(JoinPath(directory, kDueMarkName), path, &foreign))
-    return Trouble(foreign ? shown + " is reached through another user's symbolic link"
-                           : "the links that lead to " + shown + ": " + SystemErrorInWords(error));
-  const auto give_up = std::chrono::steady_clock::now() + kLockWait;
-  while (std::chrono::steady_clock::now() < give_up) {
-    const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-      // No mark yet: the first tip, unless another shell has just made the mark.
+  Answer answer;
+  bool writing = false;
+  auto decide = [&](const DueMarkFound& found) -> std::optional<DueMark> {
+    answer = Answer{};
+    writing = false;
+    if (!found.exists) {
+      // No mark yet: the first tip.
       if (ask == Ask::kTakeIfDue)
-        if (std::string reason = unshowable(); !reason.empty()) return Waiting(std::move(reason));
-      bool raced = false;
-      Answer answer;
+        if (std::string reason = unshowable(); !reason.empty()) {
+          answer = Waiting(std::move(reason));
+          return std::nullopt;
+        }
       DueMark fresh = Taken(period, now);
       fresh.off = ask == Ask::kTurnOff;
-      if (const Failure failure = WriteMark(path, fresh, true, raced, answer.unlocked))
-        return Trouble("cannot mark a tip taken in " + shown + ": " + failure.what);
-      if (raced) continue;
-      return answer;
+      writing = true;
+      return fresh;
     }
-    if (fd < 0) return Trouble("cannot open " + shown + ": " + SystemErrorInWords(errno));
-    struct FileCloser {
-      int fd;
-      ~FileCloser() { close(fd); }
-    } closer{fd};
-    struct stat opened;
-    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
-      return Trouble(shown + " is not a regular file");
-    if (opened.st_uid != geteuid()) return Trouble(shown + " is another user's file");
-    // A file system that takes no locks (NFS without its lock service) still has its
-    // tip of the day: the mark is read and written without one.
-    const int lock_error = LockFile(fd, true);
-    if (lock_error != 0 && lock_error != ENOLCK)
-      return Trouble("cannot lock " + shown + ": " + SystemErrorInWords(lock_error));
-    // Replaced while this shell waited for the lock: the new mark is the one to read.
-    struct stat named;
-    if (stat(path.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
-        named.st_dev != opened.st_dev)
-      continue;
-    char text[kLongestDueMark + 1];
-    const ssize_t got = pread(fd, text, sizeof text, 0);
-    const std::optional<DueMark> mark =
-        got >= 0 ? ReadDueMark(std::string_view(text, static_cast<std::size_t>(got)))
-                 : std::nullopt;
-    Answer answer;
-    answer.unlocked = lock_error == ENOLCK;
+    const std::optional<DueMark>& mark = found.mark;
     DueMark written = mark.value_or(Taken(period, now));
     if (ask != Ask::kTakeIfDue) {
       written.off = ask == Ask::kTurnOff;
       answer.due = false;
     } else if (!mark) {
-      answer = Trouble(shown + " holds no time a tip was taken (" +
-                       (got == 0 ? std::string("it is empty") : "it holds something else") + ")");
+      answer =
+          Trouble(shown + " holds no time a tip was taken (" +
+                  (found.empty ? std::string("it is empty") : "it holds something else") + ")");
       written = Taken(period, now);
     } else {
       answer.due =
           IsDue(*mark, now, period, period.kind == DuePeriod::Kind::kLogin ? LoginMark() : "");
-      if (!answer.due) return answer;
+      if (!answer.due) return std::nullopt;
       written = Taken(period, now);
     }
     if (ask == Ask::kTakeIfDue)
-      if (std::string reason = unshowable(); !reason.empty()) return Waiting(std::move(reason));
+      if (std::string reason = unshowable(); !reason.empty()) {
+        answer = Waiting(std::move(reason));
+        return std::nullopt;
+      }
     if (mark && written.taken == mark->taken && written.login == mark->login &&
         written.off == mark->off)
-      return answer;  // said already: nothing to write
-    bool raced = false;
-    if (const Failure failure = WriteMark(path, written, false, raced, answer.unlocked))
-      return Trouble("cannot mark a tip taken in " + shown + ": " + failure.what);
-    answer.marked = !answer.trouble.empty();
-    return answer;
-  }
-  return Trouble(shown + " is locked by another program, which has not let go of it");
+      return std::nullopt;  // said already: nothing to write
+    writing = true;
+    return written;
+  };
+  bool unlocked = false;
+  std::optional<SignalsHeld> held;  // while the mark is written: whole or not at all
+  if (const Failure failure = TakeDueMarkTurn(directory, decide, unlocked, [&held](bool during) {
+        if (during)
+          held.emplace();
+        else
+          held.reset();
+      }))
+    return Trouble(SafeText(failure.what));
+  answer.unlocked = unlocked;
+  answer.marked = writing && !answer.trouble.empty();
+  return answer;
 }
 
 struct DueOptions {
