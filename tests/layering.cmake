@@ -16,3 +16,8 @@ set(MAY_INCLUDE
   "tip_text:cp437 files present process stops tip_types"
   "tiplib:cp437 data files present process stops tip_text tip_types"
   "tipview:cp437 flow present process stops terminal")
+# Headers only the folders named may include, beside their own: a failure is turned into a
+# stop of the run only at the run's edge (flow/, and tipview's main, which catches it), so
+# no layer below stops a run, nor tiplib, which ends a command by its exit status.
+set(ONLY_FROM
+  "stop_with_error.h:flow tipview")
