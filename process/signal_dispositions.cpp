@@ -65,4 +65,16 @@ void SignalDispositions::SetForTheProcess(int signal_number, void (*handler)(int
   sigaction(signal_number, &action, nullptr);
 }
 
+SignalDispositions::DefaultMeanwhile::DefaultMeanwhile(int signal_number)
+    : signal_number_(signal_number) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number_, &action, &before_);
+}
+
+SignalDispositions::DefaultMeanwhile::~DefaultMeanwhile() {
+  sigaction(signal_number_, &before_, nullptr);
+}
+
 }  // namespace tipview

@@ -63,6 +63,20 @@ class SignalDispositions {
   // the file-size limit is a failed write, reported, not a kill; tiplib takes SIGPIPE's
   // default, so that output into a pipe closed early (tiplib list LIB | head) ends it quietly.
   static void SetForTheProcess(int signal_number, void (*handler)(int));
+
+  // The signal's default action while this lives, and what was in place again after: a
+  // stop that is to act as the stop key does without us.
+  class DefaultMeanwhile {
+   public:
+    explicit DefaultMeanwhile(int signal_number);
+    ~DefaultMeanwhile();
+    DefaultMeanwhile(const DefaultMeanwhile&) = delete;
+    DefaultMeanwhile& operator=(const DefaultMeanwhile&) = delete;
+
+   private:
+    int signal_number_;
+    struct sigaction before_ = {};
+  };
 };
 
 }  // namespace tipview

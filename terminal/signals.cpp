@@ -253,19 +253,18 @@ bool StopGroupWith(int signal_number) {
   sigset_t mask_before;
   sigprocmask(SIG_BLOCK, &held, &mask_before);
   TakePendingContinue();
-  struct sigaction ours = {};
-  sigaction(signal_number, nullptr, &ours);
-  signal(signal_number, SIG_DFL);
-  // The whole group, not this process alone: a `sh -c` or `make` around the viewer waits
-  // for it, and would wait for ever on a viewer stopped by itself.
-  kill(0, signal_number);
-  sigset_t one;
-  sigemptyset(&one);
-  sigaddset(&one, signal_number);
-  sigprocmask(SIG_UNBLOCK, &one, nullptr);
-  // Continued (or the stop dropped): the signal is ours again.
-  sigprocmask(SIG_BLOCK, &one, nullptr);
-  sigaction(signal_number, &ours, nullptr);
+  {
+    const SignalDispositions::DefaultMeanwhile as_without_us(signal_number);
+    // The whole group, not this process alone: a `sh -c` or `make` around the viewer waits
+    // for it, and would wait for ever on a viewer stopped by itself.
+    kill(0, signal_number);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal_number);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    // Continued (or the stop dropped): the signal is ours again.
+    sigprocmask(SIG_BLOCK, &one, nullptr);
+  }
   const bool continued = TakePendingContinue();
   sigprocmask(SIG_SETMASK, &mask_before, nullptr);
   return continued;
