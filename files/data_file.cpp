@@ -70,8 +70,8 @@ Failure DataFile::Close() {
   return {};
 }
 
-Failure DataFile::LockShared(const LockPause& pause) {
-  const int error = LockFile(fd_, false, pause);
+Failure DataFile::LockShared(const LockPause& pause, int (*try_lock)(int, bool)) {
+  const int error = LockFile(fd_, false, pause, try_lock);
   unlocked_ = error == ENOLCK;
   if (error == 0 || error == ENOLCK) return {};
   return FailedCall(error, 0,

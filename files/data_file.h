@@ -35,9 +35,9 @@ class DataFile {
 
   int fd() const { return fd_; }
   // Takes a shared lock, so that no rewrite in place is read half done, waiting as
-  // LockFile does. A file system that takes no locks is no failure: it is read without
-  // one (`unlocked()`).
-  Failure LockShared(const LockPause& pause = {});
+  // LockFile does (`try_lock` as there). A file system that takes no locks is no failure:
+  // it is read without one (`unlocked()`).
+  Failure LockShared(const LockPause& pause = {}, int (*try_lock)(int, bool) = nullptr);
   bool unlocked() const { return unlocked_; }
   Failure Close();
 

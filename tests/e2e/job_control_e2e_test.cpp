@@ -246,6 +246,35 @@ TEST(JobControl, AfterAStopFromOutsideFgGivesTheViewerItsModes) {
   session.WaitExit();
 }
 
+// A stop asked from outside (SIGTSTP, as `kill -TSTP` sends it) is made as the stop key's
+// is: the terminal handed back first, then the whole job stopped. So it is after a stop of
+// the viewer's own too, which takes the signal's default only for the moment of its stop.
+TEST(JobControl, AStopFromOutsideHandsTheTerminalBackBeforeAndAfterCtrlZ) {
+  LibraryDir dir;
+  VtermSession session(InteractiveShell());
+  ASSERT_TRUE(FirstPageOf(session, ViewerJob()));
+  const pid_t viewer = ProcessId("viewer.pid");
+  for (const std::string stop : {"SIGTSTP from outside", "Ctrl-Z", "SIGTSTP again"}) {
+    const std::size_t stopped = Occurrences(session.Output(), "Stopped");
+    if (stop == "Ctrl-Z")
+      session.Send("\x1a");
+    else
+      kill(viewer, SIGTSTP);
+    ASSERT_TRUE(session.WaitUntil(
+        [&] { return Occurrences(session.Output(), "Stopped") > stopped; }, 3000ms))
+        << stop << "\n"
+        << session.ScreenText();
+    EXPECT_FALSE(session.OnAlternateScreen()) << stop;
+    EXPECT_TRUE(session.CursorVisible()) << stop;
+    session.Send("fg\r");
+    ASSERT_TRUE(session.WaitUntil([&] { return session.OnAlternateScreen(); }, 3000ms)) << stop;
+    ASSERT_TRUE(WaitForPage(session, 1)) << stop << "\n" << session.ScreenText();
+  }
+  EscEndsTheRunWithStatus0(session);
+  session.Send("exit\r");
+  session.WaitExit();
+}
+
 // Started in the background, the viewer waits stopped for the terminal; brought to the
 // foreground it is a job like any other: Ctrl-Z stops it and `fg` gives the page back.
 TEST(JobControl, StartedInTheBackgroundThenFgIsAForegroundJob) {

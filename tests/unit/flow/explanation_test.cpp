@@ -2,6 +2,7 @@
 // "Runtime error" line.
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +71,7 @@ TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {
     int number;
     std::uint32_t location;
     std::vector<std::string> says;  // each must stand in the explanation
+    bool as_root = false;           // needs root, to make a file of another user's
   };
   auto settings = [] { WriteFile("tipparam", kStandardSettingsText); };
   auto library = [] { WriteFile("tips.ran", Library({"a", "b", "c"})); };
@@ -128,6 +130,19 @@ TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {
        5,
        0x00230001,
        {"cannot save tipparam in /", "read-only", "the old file is unchanged"}},
+      {"settings reached through another user's link",
+       [] {
+         WriteFile("real", kStandardSettingsText);
+         symlink("real", "tipparam");
+         const passwd* nobody = getpwnam("nobody");
+         if (nobody) lchown("tipparam", nobody->pw_uid, nobody->pw_gid);
+       },
+       [] { Save(); },
+       5,
+       0x00230009,
+       {"cannot save tipparam in /", "it is another user's symbolic link, which is never followed",
+        "the old file is unchanged"},
+       true},
       {"no file beside it",
        settings,
        [] { Save(testing::FailingTemporary<EIO>()); },
@@ -180,6 +195,7 @@ TEST(Explanation, EveryStopSaysWhatFailedAndWhatToDo) {
        {"cannot write the page: disk full", "nothing saved"}},
   };
   for (const Case& c : cases) {
+    if (c.as_root && geteuid() != 0) continue;
     testing::TempDir dir;
     c.prepare();
     const std::optional<RunStopped> stop = StopOf(c.run);

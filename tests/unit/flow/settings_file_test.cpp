@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -123,6 +126,42 @@ TEST(SettingsFile, ReadsTheFourLinesAsTheFormatDefinesThem) {
       EXPECT_EQ(ReadOrStop(reader), c.expected) << c.name;
     }
   }
+}
+
+// A read that fails part way through the file (a disk error, a file system gone) stops at
+// the line it was reading, with the system's error, never reads on as if the file had ended.
+// The file here is a page of this process's memory read through /proc/self/mem, with no page
+// after it: the read past its end fails with EIO.
+TEST(SettingsFile, AReadThatFailsPartWayStopsAtTheLineItWasReading) {
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page != 4096) GTEST_SKIP() << "the reader's piece is one page of 4096 bytes";
+  const int memory = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+  if (memory < 0) GTEST_SKIP() << "no /proc/self/mem";
+  void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(munmap(static_cast<char*>(pages) + page, page), 0);
+  struct Case {
+    const char* before;  // the lines before the blanks the read fails in
+    std::uint32_t location;
+  };
+  for (const Case c : {Case{"0\r\n", 0x00220008}, Case{"0\r\n15\r\n", 0x00220009},
+                       Case{"0\r\n15\r\n14\r\n", 0x0022000A}}) {
+    std::string text = c.before;
+    text.resize(static_cast<std::size_t>(page), ' ');
+    std::memcpy(pages, text.data(), text.size());
+    ASSERT_EQ(lseek(memory, static_cast<off_t>(reinterpret_cast<std::uintptr_t>(pages)), SEEK_SET),
+              static_cast<off_t>(reinterpret_cast<std::uintptr_t>(pages)));
+    ByteReader reader(memory);
+    Settings settings;
+    const Failure failure = ReadSettings(reader, settings, "tipparam in /home/u");
+    EXPECT_EQ(failure.number, EIO) << c.before;
+    EXPECT_EQ(failure.errno_value, EIO) << c.before;
+    EXPECT_EQ(failure.step, c.location) << c.before;
+    EXPECT_EQ(failure.what, "cannot read tipparam in /home/u: " + std::string(strerror(EIO)))
+        << c.before;
+  }
+  munmap(pages, page);
+  close(memory);
 }
 
 TEST(SettingsFile, NumberSyntax) {

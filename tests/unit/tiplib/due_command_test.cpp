@@ -262,7 +262,8 @@ TEST(TiplibDue, TipsOffAndOn) {
   EXPECT_EQ(Tiplib({"due", ".", "--off", "--on"}).status, 2);
   std::filesystem::remove("tipshown");
   EXPECT_EQ(Tiplib({"due", ".", "--off"}).status, 0) << "with no mark yet";
-  EXPECT_EQ(Tiplib({"due", "."}).status, 1);
+  EXPECT_TRUE(ReadFile("tipshown").ends_with(" off\n")) << ReadFile("tipshown");
+  EXPECT_EQ(Tiplib({"due", ".", "--every", "time"}).status, 1) << "off, though due every time";
 }
 
 // Once a login: every shell of one login (its windows, panes and nested shells, named by

@@ -358,7 +358,8 @@ TEST(TiplibEncodings, EachFileIsReadInItsOwnEncoding) {
        "x\n",
        {"--from", "klingon"},
        1,
-       "--from klingon: an encoding iconv does not know (iconv -l lists those it does)",
+       "source.txt: --from klingon: an encoding iconv does not know (iconv -l lists those it "
+       "does); nothing written",
        ""},
       {"not in the encoding named",
        "ok\n\xFF\n",
