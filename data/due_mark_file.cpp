@@ -1,12 +1,12 @@
 #include "due_mark_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 
+#include "data_file.h"
 #include "error_words.h"
 #include "links.h"
 #include "locks.h"
@@ -16,12 +16,6 @@
 namespace tipview {
 
 namespace {
-
-// The failure of a call that has just set errno, in the words `what` and the system's.
-Failure FailedNow(const std::string& what) {
-  const int error = errno;
-  return FailedCall(error, 0, what + ": " + SystemErrorInWords(error));
-}
 
 // Writes `mark` at `path`: over the old one, or where none stands and never over one that
 // another shell made meanwhile (`raced` then: it is to be read).
@@ -58,8 +52,12 @@ Failure TakeDueMarkTurn(const std::string& directory,
                           : "the links that lead to " + shown + ": " + SystemErrorInWords(error));
   const auto give_up = std::chrono::steady_clock::now() + kLockWait;
   while (std::chrono::steady_clock::now() < give_up) {
-    const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    DataFile file;
+    int system_error = 0;
+    struct stat opened;
+    const int error = DataFile::OpenResolved(path, shown, DataFile::Access::kReadWrite, file,
+                                             system_error, opened);
+    if (error != 0 && system_error == ENOENT) {
       // No mark yet: the first tip, unless another shell has just made the mark.
       const std::optional<DueMark> fresh = decide(DueMarkFound{});
       if (!fresh) return {};
@@ -69,30 +67,26 @@ Failure TakeDueMarkTurn(const std::string& directory,
       if (raced) continue;
       return {};
     }
-    if (fd < 0) return FailedNow("cannot open " + shown);
-    struct FileCloser {
-      int fd;
-      ~FileCloser() { close(fd); }
-    } closer{fd};
-    struct stat opened;
-    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode))
-      return {error_number::kAccessDenied, 0, 0, shown + " is not a regular file"};
+    // A directory is said as the system says it; any other file that is none is refused
+    // before it is opened.
+    if (error != 0 && system_error == 0 && S_ISDIR(opened.st_mode)) system_error = EISDIR;
+    if (error != 0 && system_error != 0)
+      return FailedCall(system_error, 0,
+                        "cannot open " + shown + ": " + SystemErrorInWords(system_error));
+    if (error != 0) return {error, 0, 0, shown + " is not a regular file"};
     if (opened.st_uid != geteuid())
       return {error_number::kAccessDenied, 0, 0, shown + " is another user's file"};
     // A file system that takes no locks (NFS without its lock service) still has its
     // tip of the day: the mark is read and written without one.
-    const int lock_error = LockFile(fd, true);
-    if (lock_error != 0 && lock_error != ENOLCK)
-      return FailedCall(lock_error, 0,
-                        "cannot lock " + shown + ": " + SystemErrorInWords(lock_error));
+    if (Failure failure = file.Lock(true)) return failure;
     // Replaced while this shell waited for the lock: the new mark is the one to read.
     struct stat named;
     if (stat(path.c_str(), &named) != 0 || named.st_ino != opened.st_ino ||
         named.st_dev != opened.st_dev)
       continue;
-    unlocked = unlocked || lock_error == ENOLCK;
+    unlocked = unlocked || file.unlocked();
     char text[kLongestDueMark + 1];
-    const ssize_t got = pread(fd, text, sizeof text, 0);
+    const ssize_t got = pread(file.fd(), text, sizeof text, 0);
     DueMarkFound found;
     found.exists = true;
     if (got >= 0) found.mark = ReadDueMark(std::string_view(text, static_cast<std::size_t>(got)));

@@ -283,7 +283,7 @@ Failure LoadSettings(const std::string& directory, std::string& found, Settings&
     return failure;
   }
   const std::string where = Where(found, directory);
-  if (Failure failure = file.LockShared(pause)) {
+  if (Failure failure = file.Lock(false, pause)) {
     failure.step = location::kSettingsLoadLock;
     return failure;
   }

@@ -70,8 +70,8 @@ Failure DataFile::Close() {
   return {};
 }
 
-Failure DataFile::LockShared(const LockPause& pause, int (*try_lock)(int, bool)) {
-  const int error = LockFile(fd_, false, pause, try_lock);
+Failure DataFile::Lock(bool exclusive, const LockPause& pause, int (*try_lock)(int, bool)) {
+  const int error = LockFile(fd_, exclusive, pause, try_lock);
   unlocked_ = error == ENOLCK;
   if (error == 0 || error == ENOLCK) return {};
   return FailedCall(error, 0,
@@ -88,10 +88,7 @@ Failure DataFile::Open(const std::string& directory, std::string_view name, Acce
   std::string entry_found;
   const int error = OpenRegular(directory, name, access, file, entry_found, system_error);
   if (found && !entry_found.empty()) *found = entry_found;
-  if (error == 0) {
-    file.where_ = NameInDirectory(entry_found, directory);
-    return {};
-  }
+  if (error == 0) return {};
   return {error, system_error, 0, OpenFailure(error, system_error, name, directory, if_missing)};
 }
 
@@ -114,11 +111,22 @@ int DataFile::OpenRegular(const std::string& directory, std::string_view name, A
   found = *entry;
   std::string path;
   if (const int error = ResolveLinks(JoinPath(directory, *entry), path)) return failed(error);
+  // Marked read-only is a matter of the mode bits, so that root is refused as well.
+  if (access == Access::kReadWrite && stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0)
+    return error_number::kAccessDenied;
+  const std::string where = NameInDirectory(*entry, directory);
+  return OpenResolved(path, where, access, file, system_error, info);
+}
+
+int DataFile::OpenResolved(const std::string& path, const std::string& where, Access access,
+                           DataFile& file, int& system_error, struct stat& info) {
+  auto failed = [&](int error) {
+    system_error = error;
+    return ErrorNumberFor(error);
+  };
+  system_error = 0;
   if (stat(path.c_str(), &info) != 0) return failed(errno);
   if (!S_ISREG(info.st_mode)) return error_number::kAccessDenied;
-  // Marked read-only is a matter of the mode bits, so that root is refused as well.
-  if (access == Access::kReadWrite && (info.st_mode & 0222) == 0)
-    return error_number::kAccessDenied;
   // O_NONBLOCK: should the name have become a FIFO since the stat, the open still returns.
   // O_NOFOLLOW: nor may it have become a link since the links were checked.
   const int mode = access == Access::kReadWrite ? O_RDWR : O_RDONLY;
@@ -129,6 +137,7 @@ int DataFile::OpenRegular(const std::string& directory, std::string_view name, A
   if (!S_ISREG(info.st_mode)) return error_number::kAccessDenied;
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file.fd_ = std::exchange(opened.fd_, -1);
+  file.where_ = where;
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,11 +35,19 @@ class DataFile {
                       DataFile& file, std::string* found = nullptr,
                       std::string_view if_missing = {});
 
+  // Opens the file at `path`, its links resolved already, as Open does once it has found
+  // the name (no look at the mode bits): the error number, 5 for anything but a regular
+  // file, with `system_error` the failed call's errno (0 where the refusal is the
+  // program's own); `info` is what stands there, and the open file's once open. `where` is
+  // the file as its messages name it.
+  static int OpenResolved(const std::string& path, const std::string& where, Access access,
+                          DataFile& file, int& system_error, struct stat& info);
+
   int fd() const { return fd_; }
-  // Takes a shared lock, so that no rewrite in place is read half done, waiting as
-  // LockFile does (`try_lock` as there). A file system that takes no locks is no failure:
-  // it is read without one (`unlocked()`).
-  Failure LockShared(const LockPause& pause = {}, int (*try_lock)(int, bool) = nullptr);
+  // Takes a lock on the whole file, waiting as LockFile does (`try_lock` as there): shared
+  // for a reader, so that no rewrite in place is read half done, or exclusive. A file
+  // system that takes no locks is no failure: the file is used without one (`unlocked()`).
+  Failure Lock(bool exclusive, const LockPause& pause = {}, int (*try_lock)(int, bool) = nullptr);
   bool unlocked() const { return unlocked_; }
   Failure Close();
 

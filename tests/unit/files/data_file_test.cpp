@@ -80,7 +80,7 @@ TEST(DataFile, ALockIsTakenOrTheFileSystemTakesNone) {
     std::string found;
     ASSERT_FALSE(DataFile::Open("", "tipparam", DataFile::Access::kRead, file, &found));
     EXPECT_EQ(found, "TipParam");
-    const Failure failure = file.LockShared([] { return false; }, c.try_lock);
+    const Failure failure = file.Lock(false, [] { return false; }, c.try_lock);
     EXPECT_EQ(static_cast<bool>(failure), c.fails) << c.name;
     EXPECT_EQ(file.unlocked(), c.unlocked) << c.name;
     if (c.fails) {
