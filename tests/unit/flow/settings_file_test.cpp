@@ -133,8 +133,9 @@ TEST(SettingsFile, ReadsTheFourLinesAsTheFormatDefinesThem) {
 // The file here is a page of this process's memory read through /proc/self/mem, with no page
 // after it: the read past its end fails with EIO.
 TEST(SettingsFile, AReadThatFailsPartWayStopsAtTheLineItWasReading) {
-  const long page = sysconf(_SC_PAGESIZE);
-  if (page != 4096) GTEST_SKIP() << "the reader's piece is one page of 4096 bytes";
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (page_size != 4096) GTEST_SKIP() << "the reader's piece is one page of 4096 bytes";
+  const auto page = static_cast<std::size_t>(page_size);
   const int memory = open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
   if (memory < 0) GTEST_SKIP() << "no /proc/self/mem";
   void* pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -147,7 +148,7 @@ TEST(SettingsFile, AReadThatFailsPartWayStopsAtTheLineItWasReading) {
   for (const Case c : {Case{"0\r\n", 0x00220008}, Case{"0\r\n15\r\n", 0x00220009},
                        Case{"0\r\n15\r\n14\r\n", 0x0022000A}}) {
     std::string text = c.before;
-    text.resize(static_cast<std::size_t>(page), ' ');
+    text.resize(page, ' ');
     std::memcpy(pages, text.data(), text.size());
     ASSERT_EQ(lseek(memory, static_cast<off_t>(reinterpret_cast<std::uintptr_t>(pages)), SEEK_SET),
               static_cast<off_t>(reinterpret_cast<std::uintptr_t>(pages)));
