@@ -33,7 +33,7 @@ bool NoUnnamedFiles(int error) {
 
 // What the step's failure means where it says more than the error, else the system's words.
 std::string StepInWords(WriteStep step, int errno_value) {
-  const std::string words = SystemErrorInWords(errno_value);
+  std::string words = SystemErrorInWords(errno_value);
   switch (step) {
     case WriteStep::kCheck:
       if (errno_value != EACCES) break;  // there already, where it must not be
