@@ -65,8 +65,7 @@ DataFile::~DataFile() {
 
 Failure DataFile::Close() {
   const int fd = std::exchange(fd_, -1);
-  if (fd >= 0 && ::close(fd) != 0)
-    return FailedCall(errno, 0, "cannot close " + where_ + ": " + SystemErrorInWords(errno));
+  if (fd >= 0 && ::close(fd) != 0) return FailedNow("cannot close " + where_);
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "error_numbers.h"
 
@@ -9,6 +10,12 @@ namespace tipview {
 
 std::string SystemErrorInWords(int errno_value) {
   return errno_value == ENOSPC ? "disk full" : std::strerror(errno_value);
+}
+
+Failure FailedNow(std::string_view what) {
+  const int error = errno;
+  std::string words = SystemErrorInWords(error);
+  return FailedCall(error, 0, what.empty() ? std::move(words) : std::string(what) + ": " + words);
 }
 
 std::string ErrorInWords(int error_number) {

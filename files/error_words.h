@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "failure.h"
 
 namespace tipview {
 
@@ -12,5 +15,8 @@ std::string ErrorInWords(int error_number);
 // disk), never the words of another meaning of its error number (EIO is 5, as access
 // refused is).
 std::string SystemErrorInWords(int errno_value);
+// The failure of the call that has just failed, from errno (taken before anything else can
+// change it): its words are `what`, ": " and the system's, or the system's alone.
+Failure FailedNow(std::string_view what = {});
 
 }  // namespace tipview

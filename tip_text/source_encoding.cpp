@@ -124,8 +124,7 @@ Failure SourceDecoder::Start(const std::string& from) {
   // The first bytes: a pipe may give them a few at a time.
   while (in_end_ < kLookedAt && ReadMore()) {
   }
-  if (!ended_ && in_end_ == 0 && errno != EINTR)
-    return FailedCall(errno, 0, SystemErrorInWords(errno));
+  if (!ended_ && in_end_ == 0 && errno != EINTR) return FailedNow();
   const std::string_view start(in_.data(), in_end_);
   if (!from.empty() && !IsUtf8(from))
     encoding_ = from;

@@ -119,7 +119,7 @@ class LibraryOutput {
       if (S_ISDIR(target.st_mode)) return FailedCall(EISDIR, 0, "a directory, not a file to write");
       kind_ = Kind::kDevice;
       device_fd_ = open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-      if (device_fd_ < 0) return FailedCall(errno, 0, SystemErrorInWords(errno));
+      if (device_fd_ < 0) return FailedNow();
       return BeginScratch();
     }
     kind_ = Kind::kFile;
@@ -264,7 +264,7 @@ Failure Open(const std::string& path, const std::string& output, OpenSource& sou
   // Names from the command line are shown safely: a newline or an escape in one acts as none.
   source.name = path == "-" ? "standard input" : SafeText(path);
   source.fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (source.fd < 0) return FailedCall(errno, 0, source.name + ": " + SystemErrorInWords(errno));
+  if (source.fd < 0) return FailedNow(source.name);
   if (fstat(source.fd, &source.info) != 0 || S_ISDIR(source.info.st_mode))
     return {error_number::kAccessDenied, 0, 0, source.name + ": not a file to read"};
   struct stat output_info;

@@ -35,8 +35,7 @@ Failure MakeDirectory(const std::string& directory, TextOut& err) {
   for (std::size_t at = 1; at <= directory.size(); ++at) {
     if (at < directory.size() && directory[at] != '/') continue;
     const std::string part = directory.substr(0, at);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-      return FailedCall(errno, 0, directory + ": " + SystemErrorInWords(errno));
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return FailedNow(directory);
   }
   err << "tiplib: made the directory " << SafeText(directory) << "\n";
   return {};

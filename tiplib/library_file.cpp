@@ -43,11 +43,6 @@ Failure CopyStream(int from, int kept) {
   return {};
 }
 
-// The failure of a call that has just set errno.
-Failure FailedNow() {
-  const int error = errno;
-  return FailedCall(error, 0, SystemErrorInWords(error));
-}
 }  // namespace
 
 Failure LibraryReader::Open(const std::string& path) {
