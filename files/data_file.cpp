@@ -110,11 +110,15 @@ int DataFile::OpenRegular(const std::string& directory, std::string_view name, A
   found = *entry;
   std::string path;
   if (const int error = ResolveLinks(JoinPath(directory, *entry), path)) return failed(error);
+  if (const int error =
+          OpenResolved(path, NameInDirectory(*entry, directory), access, file, system_error, info))
+    return error;
   // Marked read-only is a matter of the mode bits, so that root is refused as well.
-  if (access == Access::kReadWrite && stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0)
+  if (access == Access::kReadWrite && (info.st_mode & 0222) == 0) {
+    ::close(std::exchange(file.fd_, -1));
     return error_number::kAccessDenied;
-  const std::string where = NameInDirectory(*entry, directory);
-  return OpenResolved(path, where, access, file, system_error, info);
+  }
+  return 0;
 }
 
 int DataFile::OpenResolved(const std::string& path, const std::string& where, Access access,

@@ -11,7 +11,6 @@
 #include <ctime>
 #include <utility>
 
-#include "error_numbers.h"
 #include "error_words.h"
 #include "links.h"
 #include "locks.h"
